@@ -3,6 +3,7 @@
 #include "processor/plugintake.h"
 #include "processor/plugphaserconstants.h"
 #include "processor/plugringout.h"
+#include "processor/plugsamplerate.h"
 
 #include "pluginterfaces/vst/vstspeaker.h"
 
@@ -15,14 +16,6 @@ namespace Steinberg {
 namespace Vst {
 
 namespace {
-
-// The lowest sample rate the phaser runs at, as measured by tools/ratefloor
-// over every corner of the parameter ranges with input within +-0.5: at
-// rates up to 240 Hz the loop can run away (to 1e28 and beyond), up to
-// 300 Hz it peaks at up to 76, and from 300 Hz up its loudest output is that
-// of common rates (about 11 for noise, 19 for a square wave). 500 Hz keeps
-// clear of the last rate that ran away.
-constexpr double kLowestSampleRate = 500.0;
 
 bool hasTwoSpeakers (SpeakerArrangement arrangement)
 {
@@ -171,7 +164,10 @@ tresult PLUGIN_API PlugProcessor::setupProcessing (ProcessSetup& setup)
 {
 	// Every coefficient divides by the rate, and below kLowestSampleRate the
 	// loop can run away: such a rate is refused, as is one that is no number.
-	if (!(setup.sampleRate >= kLowestSampleRate) || !std::isfinite (setup.sampleRate))
+	// A refused setup changes nothing: the base would take the block size,
+	// the mode and the rate before it asks for the sample size.
+	if (!(setup.sampleRate >= kLowestSampleRate) || !std::isfinite (setup.sampleRate) ||
+	    canProcessSampleSize (setup.symbolicSampleSize) != kResultTrue)
 		return kResultFalse;
 	sampleRate = setup.sampleRate;
 	return AudioEffect::setupProcessing (setup);

@@ -139,7 +139,7 @@ TEST (ProcessorComponent, ActivationUsesTheLastSetupRate)
 	const double inf = std::numeric_limits<double>::infinity ();
 	const Case cases[] = {
 	    {96000.0, kSample64, kResultOk, 96000.0},
-	    {22050.0, 2, kResultFalse, 22050.0}, // sample size refused, rate kept
+	    {22050.0, 2, kResultFalse, 44100.0}, // sample size refused: nothing taken
 	    {0.0, kSample32, kResultFalse, 44100.0},
 	    {-48000.0, kSample32, kResultFalse, 44100.0},
 	    {inf, kSample32, kResultFalse, 44100.0},
@@ -170,6 +170,41 @@ TEST (ProcessorComponent, ActivationUsesTheLastSetupRate)
 		EXPECT_EQ (inside (*processor).levelSmoothed, 1.0);
 		EXPECT_EQ (inside (*processor).wetSmoothed, 0.5);
 		EXPECT_EQ (processor->setActive (false), kResultOk);
+	}
+}
+
+// A refused setup leaves the processor as the last accepted one made it: the
+// tail it reports and the sound of the next activation.
+TEST (ProcessorComponent, ARefusedSetupChangesNothing)
+{
+	const ProcessSetup refused[] = {{kRealtime, 2, 64, 22050.0},
+	                                {kOffline, -1, 8192, 8000.0},
+	                                {kRealtime, kSample64, 64, 400.0}};
+	for (const ProcessSetup& setup : refused)
+	{
+		auto accepted = makeProcessor (96000.0, kSample64, false, 512);
+		auto twice = makeProcessor (96000.0, kSample64, false, 512);
+		ProcessSetup copy = setup;
+		EXPECT_EQ (twice->setupProcessing (copy), kResultFalse) << setup.sampleRate;
+		EXPECT_EQ (twice->getTailSamples (), accepted->getTailSamples ()) << setup.sampleRate;
+		accepted->setActive (true);
+		twice->setActive (true);
+		Block a (*accepted, kSample64, 512);
+		Block b (*twice, kSample64, 512);
+		for (int32 i = 0; i < 512; ++i)
+			for (int32 c = 0; c < 2; ++c)
+			{
+				a.setInput (c, i, 0.5 * std::sin (0.01 * i + c));
+				b.setInput (c, i, 0.5 * std::sin (0.01 * i + c));
+			}
+		for (int32 round = 0; round < 4; ++round)
+		{
+			a.run ();
+			b.run ();
+			for (int32 i = 0; i < 512; ++i)
+				for (int32 c = 0; c < 2; ++c)
+					ASSERT_EQ (a.output (c, i), b.output (c, i)) << setup.sampleRate;
+		}
 	}
 }
 
