@@ -39,12 +39,6 @@ constexpr int32 kCounterMax = INT32_MAX;
 constexpr double kTruncatesToInt32Above = static_cast<double> (INT32_MIN) - 1.0;
 constexpr double kTruncatesToInt32Below = static_cast<double> (INT32_MAX) + 1.0;
 
-// Added to every input sample, for the chain and the dry path alike. Without
-// it, silence after a signal lets the feedback and the section memories
-// decay into denormal numbers, each of which costs the processor a hundred
-// times the work of a normal one. At some -360 dB it is far below hearing.
-constexpr double kDenormalGuard = 1e-18;
-
 // Some 400 dB over full scale: a chain value beyond it stems from input that
 // is no audio.
 constexpr double kRunawayLevel = 1e20;
@@ -87,6 +81,8 @@ struct LoopSettings
 	Pair feedback;
 	Pair smootherPole;  // d
 	Pair smootherInput; // g × level target, g × wet target
+	Pair chainLimit;    // the most each chain's output may reach (plugchainlimit.h)
+	Pair chainLimitSquared;
 };
 
 // What the loop carries from sample to sample, left and right side by side.
@@ -119,6 +115,27 @@ ZY_ALWAYS_INLINE inline Pair section (Pair aa, Pair twoA, Pair x0, Pair x1, Pair
                                       Pair y2)
 {
 	return aa * (x0 - y2) - twoA * (x1 - y1) + x2;
+}
+
+// Brings each chain whose output is beyond its limit back to the limit, all
+// of its values scaled alike: the taps of this sample and of the sample
+// before, which are all that the chain carries on. A chain within its limit
+// is multiplied by exactly 1.
+ZY_ALWAYS_INLINE inline Pair scaleToLimit (Pair* now, Pair* before, Pair limit)
+{
+	Pair factor = pairOf (1.0, 1.0);
+	for (int lane = 0; lane < 2; ++lane)
+	{
+		const double magnitude = std::fabs (now[kSection3Tap][lane]);
+		if (magnitude > limit[lane])
+			factor[lane] = limit[lane] / magnitude;
+	}
+	for (int tap = kInputTap; tap <= kSection3Tap; ++tap)
+	{
+		now[tap] *= factor;
+		before[tap] *= factor;
+	}
+	return now[kSection3Tap];
 }
 
 // The per-sample loop over samples 0 .. count - 1 of one stretch in which
@@ -188,7 +205,7 @@ ZY_ALWAYS_INLINE inline void runSamples (LoopState& carried, const LoopSettings&
 		// The row of sample i - 2, which this sample then overwrites with its
 		// own taps, and the row of sample i - 1.
 		Pair* twoBack = taps[i & 1];
-		const Pair* oneBack = taps[(i + 1) & 1];
+		Pair* oneBack = taps[(i + 1) & 1];
 		const Pair aa = a * a;
 		const Pair twoA = a + a; // exactly 2a: doubling a double is exact
 		// The feedback is the chain output of the sample before.
@@ -199,12 +216,16 @@ ZY_ALWAYS_INLINE inline void runSamples (LoopState& carried, const LoopSettings&
 		                           oneBack[kSection1Tap], twoBack[kSection1Tap]);
 		const Pair out2 = section (aa, twoA, out1, oneBack[kSection1Tap], twoBack[kSection1Tap],
 		                           oneBack[kSection2Tap], twoBack[kSection2Tap]);
-		const Pair out3 = section (aa, twoA, out2, oneBack[kSection2Tap], twoBack[kSection2Tap],
-		                           oneBack[kSection3Tap], twoBack[kSection3Tap]);
+		Pair out3 = section (aa, twoA, out2, oneBack[kSection2Tap], twoBack[kSection2Tap],
+		                     oneBack[kSection3Tap], twoBack[kSection3Tap]);
 		twoBack[kInputTap] = u;
 		twoBack[kSection1Tap] = out1;
 		twoBack[kSection2Tap] = out2;
 		twoBack[kSection3Tap] = out3;
+		// Without automation no chain gets there (plugchainlimit.h), so a
+		// steady setting never takes this branch.
+		if (__builtin_expect (eitherMayBeBeyond (build, out3, settings.chainLimitSquared), 0))
+			out3 = scaleToLimit (twoBack, oneBack, settings.chainLimit);
 		const Pair levelNow = settled ? settledLevel : level ();
 		const Pair wetNow = settled ? settledWet : wet ();
 		const Pair dry = settled ? settledDry : one - wetNow;
@@ -258,6 +279,23 @@ ZY_ALWAYS_INLINE inline void runSamples (LoopState& carried, const LoopSettings&
 	carried = state;
 }
 
+// Below this many samples a stretch's input peaks are taken without the
+// builds.
+constexpr int32 kShortStretch = 16;
+
+// The input peaks of a block, left and right, as the builds take them.
+template <typename Sample>
+struct InputPeaks
+{
+	template <typename Build>
+	ZY_ALWAYS_INLINE static void run (const Sample* left, const Sample* right, int32 count,
+	                                  double* peaks)
+	{
+		peaks[0] = peakOf (Build {}, left, count);
+		peaks[1] = peakOf (Build {}, right, count);
+	}
+};
+
 // The loop as the builds take it (PhaserBuild::runInBuild), whose arguments
 // pass by value.
 template <typename Sample, bool settled>
@@ -295,7 +333,7 @@ void PlugProcessor::rescaleCounter (double quotient, double oldInc, double newIn
 		lfoCounter = counterForPhase (oldInc * lfoCounter, newInc);
 }
 
-void PlugProcessor::clearRunawayChain (double* chain)
+void PlugProcessor::clearRunawayChain (double* chain, int32 channel)
 {
 	// A NaN or infinite input would stay in the chain and its feedback until
 	// the next activation; clear it as activation does. So is a value beyond
@@ -306,6 +344,7 @@ void PlugProcessor::clearRunawayChain (double* chain)
 		if (!(std::fabs (chain[i]) <= kRunawayLevel))
 		{
 			std::fill (chain, chain + 12, 0.0);
+			chainLimit.forget (channel);
 			return;
 		}
 	}
@@ -382,26 +421,51 @@ void PlugProcessor::runPhaser (Sample** in, Sample** out, int32 count)
 	const bool settled = smootherPole * levelSmoothed + levelInput == levelSmoothed &&
 	                     smootherPole * wetSmoothed + wetInput == wetSmoothed;
 
+	// The limit on the chains follows the input stretch by stretch, each at
+	// most PlugChainLimit::longestStretch long.
 	const PlugPhaserVariant variant = plugPhaserVariantInUse ();
+	auto limitChains = [&] (int32 from, int32 samples) {
+		double peaks[2];
+		// A few samples are quicker looked at one by one than handed to a
+		// build.
+		if (samples < kShortStretch)
+			InputPeaks<Sample>::template run<PhaserBuild::PortableBuild> (
+			    inLeft + from, inRight + from, samples, peaks);
+		else
+			PhaserBuild::runInBuild<InputPeaks<Sample>> (variant, inLeft + from, inRight + from,
+			                                             samples, peaks);
+		double limits[2];
+		chainLimit.limitsForBlock (peaks, samples, limits);
+		settings.chainLimit = pairOf (limits[0], limits[1]);
+		settings.chainLimitSquared = settings.chainLimit * settings.chainLimit;
+	};
+
 	const double increment = lfoInc;
 	int32 n = lfoCounter;
 	int32 done = 0;
 	while (done < count)
 	{
-		if (n == kCounterMax)
-			n = counterForPhase (increment * n, increment);
-		const int32 chunk = static_cast<int32> (
-		    std::min<int64> (count - done, static_cast<int64> (kCounterMax) - n));
-		if (settled)
-			PhaserBuild::runInBuild<Stretch<Sample, true>> (
-			    variant, &state, &settings, inLeft + done, inRight + done, outLeft + done,
-			    outRight + done, n, chunk);
-		else
-			PhaserBuild::runInBuild<Stretch<Sample, false>> (
-			    variant, &state, &settings, inLeft + done, inRight + done, outLeft + done,
-			    outRight + done, n, chunk);
-		n += chunk;
-		done += chunk;
+		const int32 end = done + std::min (count - done, chainLimit.longestStretch ());
+		limitChains (done, end - done);
+		// Within the stretch, pieces in which the counter does not pass its
+		// limit.
+		while (done < end)
+		{
+			if (n == kCounterMax)
+				n = counterForPhase (increment * n, increment);
+			const int32 chunk = static_cast<int32> (
+			    std::min<int64> (end - done, static_cast<int64> (kCounterMax) - n));
+			if (settled)
+				PhaserBuild::runInBuild<Stretch<Sample, true>> (
+				    variant, &state, &settings, inLeft + done, inRight + done, outLeft + done,
+				    outRight + done, n, chunk);
+			else
+				PhaserBuild::runInBuild<Stretch<Sample, false>> (
+				    variant, &state, &settings, inLeft + done, inRight + done, outLeft + done,
+				    outRight + done, n, chunk);
+			n += chunk;
+			done += chunk;
+		}
 	}
 
 	lfoCounter = n;
@@ -419,8 +483,8 @@ void PlugProcessor::runPhaser (Sample** in, Sample** out, int32 count)
 	for (int t = 0; t < 12; ++t)
 		storeTap (allpassLeft, allpassRight, t, taps[t]);
 
-	clearRunawayChain (allpassLeft);
-	clearRunawayChain (allpassRight);
+	clearRunawayChain (allpassLeft, 0);
+	clearRunawayChain (allpassRight, 1);
 }
 
 template void PlugProcessor::runPhaser<Sample32> (Sample32**, Sample32**, int32);

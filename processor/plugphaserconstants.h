@@ -19,5 +19,11 @@ constexpr double kSweepLowpassOmega = kTwoPi * kSweepLowpassHz;
 // smoothers: when it has passed, 1 - e^-2.2 (about 89 %) of a step is done.
 constexpr double kSmoothingTimeConstants = 2.2;
 
+// Added to every input sample, for the chain and the dry path alike. Without
+// it, silence after a signal lets the feedback and the section memories
+// decay into denormal numbers, each of which costs the processor a hundred
+// times the work of a normal one. At some -360 dB it is far below hearing.
+constexpr double kDenormalGuard = 1e-18;
+
 } // namespace Vst
 } // namespace Steinberg

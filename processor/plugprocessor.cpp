@@ -282,6 +282,7 @@ tresult PLUGIN_API PlugProcessor::setActive (TBool state)
 		std::fill (std::begin (allpassLeft), std::end (allpassLeft), 0.0);
 		std::fill (std::begin (allpassRight), std::end (allpassRight), 0.0);
 		lfoCounter = 0;
+		chainLimit.reset (fs);
 
 		const double pole = std::exp (-kSmoothingTimeConstants / (smoothingMs * 0.001 * fs));
 		smootherPole = pole;

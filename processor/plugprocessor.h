@@ -3,6 +3,7 @@
 // wet/dry blend and an output level.
 #pragma once
 
+#include "processor/plugchainlimit.h"
 #include "processor/plugderivedvalues.h"
 #include "processor/plugparams.h"
 #include "processor/plugstatehandover.h"
@@ -58,7 +59,7 @@ private:
 	template <typename Sample>
 	void runPhaser (Sample** in, Sample** out, int32 count);
 	void rescaleCounter (double quotient, double oldInc, double newInc);
-	void clearRunawayChain (double* chain);
+	void clearRunawayChain (double* chain, int32 channel);
 
 	// --- Main thread, while processing is stopped (initialize,
 	// setupProcessing, activation). process and setState only read these.
@@ -95,6 +96,7 @@ private:
 	double lastLfoInc = 0.0;
 	double levelSmoothed = 0.0;
 	double wetSmoothed = 0.0;
+	PlugChainLimit chainLimit;
 
 	// --- Between the threads: restored blocks in, the running block out
 	// for getState (plugstatehandover.h).

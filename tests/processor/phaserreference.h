@@ -4,6 +4,7 @@
 
 #include "processor/plugparams.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,8 @@ struct PhaserReference
 	// normalized parameters (taken as in 0..1)
 	Steinberg::Vst::PlugParams params = Steinberg::Vst::kPlugDefaultParams;
 	double fs = 44100.0;
+	// The chains' limit over their input envelope.
+	double limitFactor = 24.0;
 
 	double centreHz, sweepHz, rateHz, feedback, wet, levelGain, phaseOffset, lfoInc;
 	double allpass[2][12];
@@ -22,6 +25,10 @@ struct PhaserReference
 	double piOverFs, twoPiOverFs, b0, a1;
 	double lowpass[2][3];
 	double lastLfoInc, g, d, levelSmoothed, wetSmoothed;
+	// The limit on the chains: each channel's input envelope, and the limit
+	// of the stretch that runs.
+	double envelope[2], limit[2];
+	int stretch;
 
 	void update ()
 	{
@@ -51,6 +58,8 @@ struct PhaserReference
 		const double w = 94.24777960769379 * (1 / fs);
 		a1 = (1 - std::sin (w)) / std::cos (w);
 		b0 = 0.5 - 0.5 * a1;
+		envelope[0] = envelope[1] = 0.0;
+		stretch = int (std::floor (0.125 * fs));
 		update ();
 		lastLfoInc = lfoInc;
 		levelSmoothed = levelGain;
@@ -81,6 +90,27 @@ struct PhaserReference
 		const double r = 1 / lfoInc;
 		for (int j = 0; j < count; ++j)
 		{
+			// Each stretch of the block (at most 1/8 s) has its own limit:
+			// limitFactor times the envelope, which is the stretch's input peak plus 1e-18
+			// or what is left of the last envelope, and which then releases
+			// over the stretch, at 0.1 Np/s, or at 0.48 Np/s when the peak is
+			// below a thousandth of it.
+			if (j % stretch == 0)
+			{
+				const int samples = std::min (stretch, count - j);
+				const Sample* in[2] = {inL, inR};
+				for (int c = 0; c < 2; ++c)
+				{
+					double peak = 0.0;
+					for (int i = j; i < j + samples; ++i)
+						if (std::fabs (double (in[c][i])) > peak)
+							peak = std::fabs (double (in[c][i]));
+					const double level = std::max (peak + 1e-18, envelope[c]);
+					limit[c] = limitFactor * level;
+					const double rate = peak < 1e-3 * level ? 0.48 : 0.1;
+					envelope[c] = level * std::exp (-rate * (samples * (1 / fs)));
+				}
+			}
 			const double x[2] = {double (inL[j]) + 1e-18, double (inR[j]) + 1e-18};
 			levelSmoothed = d * levelSmoothed + g * levelGain;
 			wetSmoothed = d * wetSmoothed + g * wet;
@@ -130,6 +160,13 @@ struct PhaserReference
 				{
 					t[3 * tap + 2] = t[3 * tap + 1];
 					t[3 * tap + 1] = t[3 * tap];
+				}
+				// A chain output beyond the limit: the whole chain scaled to it.
+				if (std::fabs (t[9]) > limit[c])
+				{
+					const double scale = limit[c] / std::fabs (t[9]);
+					for (std::ptrdiff_t v = 0; v < 12; ++v)
+						t[v] *= scale;
 				}
 				y[c] = t[9];
 			}

@@ -73,6 +73,8 @@ struct ScenarioCase
 	std::string name;
 	double sampleRate;
 	std::vector<BlockStep> blocks;
+	// The chains' limit over their input envelope, in both.
+	double limitFactor = 24.0;
 };
 
 inline void PrintTo (const ScenarioCase& scenario, std::ostream* os)
@@ -82,9 +84,11 @@ inline void PrintTo (const ScenarioCase& scenario, std::ostream* os)
 
 inline void expectScenarioMatchesReference (const ScenarioCase& scenario)
 {
-	auto processor = makeProcessor (scenario.sampleRate, kSample64);
+	auto processor = makeProcessor (scenario.sampleRate, kSample64, true, 8192);
+	inside (*processor).chainLimit.setFactor (scenario.limitFactor);
 	PhaserReference reference;
 	reference.fs = scenario.sampleRate;
+	reference.limitFactor = scenario.limitFactor;
 	reference.activate ();
 
 	int64_t position = 0;
@@ -148,11 +152,11 @@ struct TwinStep
 
 // The run written once, as name64 and as name32, the same blocks in each size.
 inline void addTwins (std::vector<ScenarioCase>& runs, const std::string& name, double sampleRate,
-                      const std::vector<TwinStep>& steps)
+                      const std::vector<TwinStep>& steps, double limitFactor = 24.0)
 {
 	for (int32 size : {kSample64, kSample32})
 	{
-		ScenarioCase run {name + (size == kSample64 ? "64" : "32"), sampleRate, {}};
+		ScenarioCase run {name + (size == kSample64 ? "64" : "32"), sampleRate, {}, limitFactor};
 		for (const TwinStep& step : steps)
 			run.blocks.push_back ({size, step.samples, step.changes, step.counterBefore});
 		runs.push_back (run);
@@ -204,6 +208,20 @@ inline const std::vector<ScenarioCase>& phaserScenarios ()
 		           {64, {{kLevelTag, 0.3}}, kMax - 5},
 		           {60, {}, kMax - 60},
 		           {10, {}}});
+		// The chains held to a limit low enough that they meet it all the
+		// time, in both channels or one, settled and gliding: in blocks of
+		// one sample, in blocks of several stretches (1/8 s each: 6000
+		// samples at 48 kHz, 62 at 500 Hz), and across the counter's limit.
+		addTwins (runs, "limitedChains", 48000.0,
+		          {{700, {{kFeedbackTag, 1.0}, {kFrequencyTag, 0.0}, {kDepthTag, 1.0}}},
+		           {1, {{kFrequencyTag, 0.3}}},
+		           {7000, {{kLevelTag, 0.2}, {kDegreeTag, 1.0}}},
+		           {300, {{kFrequencyTag, 0.0}}, kMax - 100}},
+		          1.5);
+		addTwins (runs, "limitedLowRate", 500.0,
+		          {{200, {{kFeedbackTag, 1.0}, {kFrequencyTag, 1.0}, {kDepthTag, 1.0}}},
+		           {130, {{kFrequencyTag, 0.0}, {kDegreeTag, 0.5}}}},
+		          3.0);
 		// Rescales whose quotient leaves the counter's range.
 		addTwins (runs, "rescaledOutOfRange", 48000.0,
 		          {{1, {{kRateTag, 1.0}}},

@@ -4,6 +4,7 @@
 // functions can also be made to fail, for the host-facing operations that
 // allocate.
 #include "tests/processor/restoringchanges.h"
+#include "tools/hostkit/processoraccess.h"
 #include "tools/hostkit/processorhost.h"
 #include "tools/hostkit/staterecord.h"
 
@@ -107,6 +108,9 @@ struct PathCase
 	// A block of sound first, so that the chains ring when the counted blocks
 	// come (flagged silent, they keep ringing on the input they read).
 	bool afterSound = false;
+	// The chains' limit over their input envelope: low, it holds them all
+	// the time.
+	double limitFactor = kChainLimitFactor;
 };
 
 void none (Block&)
@@ -153,6 +157,8 @@ TEST (RealtimeSafety, ProcessNeitherAllocatesNorLocks)
 	    {"parameter flush", kSample32, 64, flush},
 	    {"one side silent", kSample32, 512, oneSideSilent},
 	    {"input switched off", kSample64, 512, inputSwitchedOff},
+	    {"chains held at their limit, a block of several stretches", kSample32, 13000, none, false,
+	     1.0},
 	};
 	// The check itself must see an allocation.
 	pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
@@ -168,6 +174,7 @@ TEST (RealtimeSafety, ProcessNeitherAllocatesNorLocks)
 	for (const PathCase& c : cases)
 	{
 		auto processor = makeProcessor (48000.0, c.sampleSize);
+		inside (*processor).chainLimit.setFactor (c.limitFactor);
 		Block block (*processor, c.sampleSize, c.samples);
 		for (int32 j = 0; j < c.samples; ++j)
 			for (int32 ch = 0; ch < 2; ++ch)

@@ -42,6 +42,7 @@ public:
 	, lastLfoInc (p.lastLfoInc)
 	, levelSmoothed (p.levelSmoothed)
 	, wetSmoothed (p.wetSmoothed)
+	, chainLimit (p.chainLimit)
 	, processor (p)
 	{
 	}
@@ -78,6 +79,7 @@ public:
 	double& lastLfoInc;
 	double& levelSmoothed;
 	double& wetSmoothed;
+	PlugChainLimit& chainLimit;
 
 private:
 	PlugProcessor& processor;

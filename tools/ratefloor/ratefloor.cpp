@@ -1,30 +1,28 @@
-// zy_ratefloor: how loud the phaser can get at a given sample rate. For each
-// rate it runs every corner of the seven parameter ranges, and random values
-// between, over input within +-0.5 (white noise and a square wave), and
-// prints the largest output magnitude and the parameters that made it. The
-// processor's lowest accepted sample rate was chosen from these figures.
+// zy_ratefloor: how loud the phaser can get, and how long it rings, at a
+// given sample rate; the measurements behind the lowest accepted sample rate,
+// the limit on the feedback loop and the tail the processor reports.
 //
 //   zy_ratefloor [--seconds S] [--random N] [RATE ...]
-//   zy_ratefloor --tail [--random N] [RATE ...]
+//   zy_ratefloor --automation|--tail [--seconds S] [--random N]
+//                [--blocks N,N,...] [RATE ...]
 //
-// Rates below the processor's floor are measured too: the tool sets the rate
-// the loop runs at itself, and says whether setupProcessing accepts it.
+// Plainly, for each rate it runs every corner of the seven parameter ranges,
+// and random values between, over input within +-0.5 (white noise and a
+// square wave), and prints the largest output magnitude and the parameters
+// that made it. Rates below the processor's floor are measured too: the tool
+// sets the rate the loop runs at itself, and says whether setupProcessing
+// accepts it.
 //
-// With --tail it measures instead how long the feedback rings on: over the
-// same settings, and the widest sweep standing still at its bottom and its
-// top, full-scale noise or a steady full-scale input, stopped at several
-// points of the sweep, then silence flagged as such, until the processor
-// takes the silent path. It prints the longest ring-out, the longest ring
-// above -120 dBFS, and the loudest output that the rung-out chains still
-// give, beside the tail that the processor reports. The processor's tail was
-// chosen from these figures.
+// --automation searches automation for the largest growth of the loop, with
+// the limit off and on, beside the loudest output and the chains' largest
+// ratio to their input envelope without automation (tools/ratefloor/
+// streamreport.h); --tail measures the longest rings once the input stops,
+// beside the tail the processor reports.
 
 #include "tools/hostkit/loudestoutput.h"
 #include "tools/hostkit/noise.h"
-#include "tools/hostkit/ringout.h"
 
-#include "processor/plugphaserconstants.h"
-#include "processor/plugringout.h"
+#include "tools/ratefloor/streamreport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +58,8 @@ bool accepts (double rate)
 int usage ()
 {
 	std::fprintf (stderr, "usage: zy_ratefloor [--seconds S] [--random N] [RATE ...]\n"
-	                      "       zy_ratefloor --tail [--random N] [RATE ...]\n");
+	                      "       zy_ratefloor --automation|--tail [--seconds S] [--random N]\n"
+	                      "                    [--blocks N,N,...] [RATE ...]\n");
 	return 2;
 }
 
@@ -74,100 +73,49 @@ std::string describe (const Settings& settings)
 	return at;
 }
 
-const double kTailRates[] = {500.0, 8000.0, 44100.0, 48000.0, 96000.0, 192000.0};
+const double kStreamRates[] = {500.0,   8000.0,   44100.0,  48000.0,
+                               96000.0, 192000.0, 384000.0, 768000.0};
+const int32_t kStreamBlockSizes[] = {1, 32, 512, 4096};
 
-// The loud input stops at these points (seconds): several phases of every
-// sweep, a whole turn of the fastest one among them.
-const double kStops[] = {1.0, 1.1, 1.2, 1.3, 1.4};
-
-// The slowest rings of all: the widest sweep at the lowest and at the highest
-// centre, moving so slowly that it stands at its bottom or its top while it
-// rings, at full feedback.
-struct ParkedSweep
+// A comma-separated list of block sizes, each from 1 to 4096.
+bool readBlockSizes (const std::string& text, std::vector<int32_t>& sizes)
 {
-	const char* name;
-	double values[7];
-	double phase;
-};
-const ParkedSweep kParkedSweeps[] = {
-    {"bottom", {1.0, 0.0, 1.0, 0.0, 1e-4, 1.0, 1.0}, 1.5 * Steinberg::Vst::kPi},
-    {"top", {1.0, 1.0, 1.0, 0.0, 1e-4, 1.0, 1.0}, 0.5 * Steinberg::Vst::kPi},
-};
-
-void measureTails (const std::vector<Settings>& sets, const std::vector<double>& rates)
-{
-	std::printf ("%zu settings, each after full-scale noise and a steady full-scale input\n"
-	             "stopped at %zu points of the sweep, and the widest sweep standing at its\n"
-	             "bottom and its top; then flagged silence.\n"
-	             "The longest ring-out until the processor took the silent path, the longest\n"
-	             "ring above -120 dBFS, and the loudest output the rung-out chains still give\n"
-	             "(level frequency depth degree rate feedback mix)\n",
-	             sets.size (), std::size (kStops));
-	std::printf ("%10s  %-58s  %-14s  %-16s  %s\n", "rate (Hz)", "longest ring-out (s, where)",
-	             "-120 dBFS (s)", "left over (dBFS)", "tail reported (s)");
-	const int64_t maxSeconds = 120;
-	for (double rate : rates)
+	sizes.clear ();
+	size_t at = 0;
+	while (at <= text.size ())
 	{
-		double longest = -1.0;
-		double audible = 0.0;
-		double leftover = 0.0;
-		std::string where;
-		auto measure = [&] (const zyhost::RingOutRun& run, const std::string& name) {
-			const zyhost::RingOut ring =
-			    zyhost::measureRingOut (run, static_cast<int64_t> (maxSeconds * rate),
-			                            static_cast<int64_t> (2.0 * rate), 0x1234);
-			const double seconds = ring.samples < 0 ? static_cast<double> (maxSeconds)
-			                                        : static_cast<double> (ring.samples) / rate;
-			if (seconds > longest)
-			{
-				longest = seconds;
-				where = (ring.samples < 0 ? "never: " : "") + name;
-			}
-			audible = std::max (audible, static_cast<double> (ring.audibleSamples) / rate);
-			leftover = std::max (leftover, ring.leftoverPeak);
-		};
-		for (bool steady : {false, true})
-		{
-			const std::string input = steady ? ", steady input" : "";
-			for (const Settings& settings : sets)
-				for (double stop : kStops)
-				{
-					zyhost::RingOutRun run {rate, {}, static_cast<int64_t> (stop * rate)};
-					std::copy (std::begin (settings.values), std::end (settings.values),
-					           run.values);
-					run.steadyInput = steady;
-					measure (run, describe (settings) + input);
-				}
-			for (const ParkedSweep& parked : kParkedSweeps)
-			{
-				zyhost::RingOutRun run {rate, {}, static_cast<int64_t> (rate), parked.phase};
-				std::copy (std::begin (parked.values), std::end (parked.values), run.values);
-				run.steadyInput = steady;
-				measure (run, std::string ("sweep standing at its ") + parked.name + input);
-			}
-		}
-		char at[128];
-		std::snprintf (at, sizeof at, "%.3f (%s)", longest, where.c_str ());
-		std::printf ("%10.0f  %-58s  %-14.3f  %-16.1f  %.3f\n", rate, at, audible,
-		             20.0 * std::log10 (leftover),
-		             static_cast<double> (Steinberg::Vst::tailSamplesAt (rate)) / rate);
-		std::fflush (stdout);
+		const size_t comma = std::min (text.find (',', at), text.size ());
+		const int size = std::atoi (text.substr (at, comma - at).c_str ());
+		if (size < 1 || size > 4096)
+			return false;
+		sizes.push_back (size);
+		at = comma + 1;
 	}
+	return !sizes.empty ();
 }
 
 } // namespace
 
 int main (int argc, char** argv)
 {
-	double seconds = 20.0;
+	double seconds = -1.0;
 	int randomSets = 64;
 	bool tail = false;
+	bool automation = false;
 	std::vector<double> rates;
+	std::vector<int32_t> blockSizes (std::begin (kStreamBlockSizes), std::end (kStreamBlockSizes));
 	for (int i = 1; i < argc; ++i)
 	{
 		const std::string arg = argv[i];
 		if (arg == "--tail")
 			tail = true;
+		else if (arg == "--automation")
+			automation = true;
+		else if (arg == "--blocks" && i + 1 < argc)
+		{
+			if (!readBlockSizes (argv[++i], blockSizes))
+				return usage ();
+		}
 		else if ((arg == "--seconds" || arg == "--random") && i + 1 < argc)
 		{
 			const double value = std::atof (argv[++i]);
@@ -183,8 +131,25 @@ int main (int argc, char** argv)
 		else
 			return usage ();
 	}
-	if (rates.empty () && tail)
-		rates.assign (std::begin (kTailRates), std::end (kTailRates));
+	if (tail && automation)
+		return usage ();
+	if (tail || automation)
+	{
+		zyratefloor::StreamOptions options;
+		options.rates = rates;
+		if (options.rates.empty ())
+			options.rates.assign (std::begin (kStreamRates), std::end (kStreamRates));
+		options.blockSizes = blockSizes;
+		options.inputSeconds = seconds > 0.0 ? seconds : (tail ? 3.0 : 20.0);
+		options.randomStreams = randomSets;
+		if (tail)
+			zyratefloor::reportTails (options);
+		else
+			zyratefloor::reportAutomation (options);
+		return 0;
+	}
+	if (seconds < 0.0)
+		seconds = 20.0;
 	if (rates.empty ())
 		rates.assign (std::begin (kDefaultRates), std::end (kDefaultRates));
 
@@ -203,11 +168,6 @@ int main (int argc, char** argv)
 		for (double& value : settings.values)
 			value = random.unit ();
 		sets.push_back (settings);
-	}
-	if (tail)
-	{
-		measureTails (sets, rates);
-		return 0;
 	}
 
 	std::printf ("%d corners and %d random settings, %.0f s of input within +-0.5 each;\n"
