@@ -5,17 +5,23 @@
 // coefficient near 1 (a sweep standing near its bottom) that automation moves
 // quickly, or steps far at a low sample rate, can add energy to a chain; the
 // feedback carries it round again, and the chain would grow without end.
-// Without automation no chain ever rings that loud, so the limit sits above
-// anything a steady setting reaches and only ever catches what automation
-// pumps in.
 //
-// Each channel follows its input with an envelope: a block's input peak (plus
-// the denormal guard, so that silence before sound leaves room for the
-// guard's own ring), released slowly while the input plays and faster once it
-// has stopped, but never as fast as the slowest ring dies away. A chain
-// whose output gets beyond kChainLimitFactor times its envelope is scaled, all
-// of its values alike, back to that limit: it rings on, only quieter, and dies
-// out with the envelope once the input has stopped.
+// Each channel follows its input with an envelope: a stretch's input peak
+// (plus the denormal guard, so that silence before sound leaves room for the
+// guard's own ring), released slowly while the input plays and faster once
+// it has stopped. A chain whose output gets beyond kChainLimitFactor times
+// its envelope is scaled, all of its values alike, back to that limit: it
+// rings on, only quieter, and dies out with the envelope once the input has
+// stopped.
+//
+// Why a stream without automation never gets there: with its settings
+// standing, a chain is a filter of its input that changes no faster than the
+// sweep runs, and its output stays below some 17 times the largest input it
+// has had (a sweep standing still is the worst); the envelope holds that input
+// but for a release far slower than the filter forgets it while the input
+// plays, and once the input stops, slower than the slowest ring dies away.
+// So the chain's output stays below that multiple of its envelope, clear of
+// the limit, and the loop computes exactly what it would without it.
 #pragma once
 
 #include "processor/plugphaserconstants.h"
@@ -27,23 +33,22 @@
 namespace Steinberg {
 namespace Vst {
 
-// The loudest chain output that any input reaches without automation is 18.4
-// times the input's peak (a sweep standing at its bottom at full feedback,
-// the input tuned to the loop's slowest mode); moving sweeps stay below 12.
-// The limit keeps a margin over that, and keeps the loudest automated output
-// within 6 dB of the loudest steady one. zy_ratefloor --automation measures
-// both.
+// No stream without automation brings a chain beyond some 17 times its input
+// envelope: the worst is the input tuned to the loop of a sweep standing at
+// its bottom at full feedback. The limit keeps a margin over that, and keeps
+// the loudest automated output within 6 dB of the loudest steady one.
+// zy_ratefloor --automation measures both.
 constexpr double kChainLimitFactor = 24.0;
 
 // The envelope releases at this rate (nepers per second) while the input
 // plays; slowly enough that a chain still ringing from louder input a moment
 // ago keeps within the limit.
 constexpr double kPlayingReleaseNepers = 0.1;
-// And at this rate once a block's input peak has fallen below kQuietShare of
-// the envelope: slower than the slowest ring of the loop (0.519 Np/s at
-// 500 Hz, 0.60 Np/s from 550 Hz up), so that a chain ringing out on its own
-// never meets the limit, and fast enough that a pumped chain dies out within
-// the tail.
+// And at this rate once a stretch's input peak has fallen below kQuietShare
+// of the envelope: slower than the slowest ring of the loop (some 0.52 Np/s
+// at 500 Hz, 0.6 Np/s from 550 Hz up), so that a chain ringing out on its
+// own never meets the limit, and fast enough that a chain that automation
+// keeps at the limit dies out within the tail.
 constexpr double kQuietReleaseNepers = 0.48;
 constexpr double kQuietShare = 1e-3;
 

@@ -71,9 +71,8 @@ struct StreamRun
 	double rate = 48000.0;
 	int32 blockSize = 512;
 	StateValues values = kDefaultStateValues;
-	// Where the left sweep stands, in radians (3 pi / 2 is its bottom, pi / 2
-	// its top), moved so slowly that it stays there for minutes; negative:
-	// the sweep runs at the Rate of values.
+	// Where the left sweep stands still, in radians (3 pi / 2 is its bottom,
+	// pi / 2 its top); negative: the sweep runs at the Rate of values.
 	double parkPhase = -1.0;
 	StreamInput input = StreamInput::noise;
 	double inputSeconds = 1.0;
@@ -116,19 +115,26 @@ struct StreamResult
 
 namespace streamrun {
 
-// The sweep counter for a park: the largest count that leaves room for the
-// whole stream, and the Rate (normalized) that makes it stand at phase there.
-inline void park (PlugProcessor& processor, double phase, double samples, StateValues& values,
-                  double rate)
+// A sweep that stands still at phase (radians of the left sweep): a Rate so
+// slow that the counter for that phase is some 1e9, which holdPark puts back
+// before every block, so that the sweep does not move on even at the
+// highest rates.
+constexpr double kParkCount = 1.0e9;
+
+inline void holdPark (PlugProcessor& processor, double phase)
 {
-	const double count = 2.0e9 - samples;
-	const double increment = phase / std::max (count, 1.0e9);
+	const double increment = inside (processor).lfoInc;
+	if (increment > 0.0 && phase / increment < 2.0e9)
+		inside (processor).lfoCounter = static_cast<int32> (phase / increment);
+}
+
+inline void park (PlugProcessor& processor, double phase, StateValues& values, double rate)
+{
 	// lfoInc = 2 pi × 2 × Rate / fs
-	values[4] = increment * rate / (4.0 * Steinberg::Vst::kPi);
+	values[4] = phase / kParkCount * rate / (4.0 * Steinberg::Vst::kPi);
 	processor.setState (streamOf (record (0, values, 0)));
 	processor.setActive (true);
-	inside (processor).lfoCounter =
-	    static_cast<int32> (phase / inside (processor).lfoInc - std::min (samples, count));
+	holdPark (processor, phase);
 }
 
 inline double inputAt (const StreamRun& run, int64_t index, int64_t inputSamples, Noise& noise)
@@ -161,8 +167,7 @@ inline StreamResult runStream (const StreamRun& run)
 	const auto silenceSamples = static_cast<int64_t> (run.silenceSeconds * run.rate);
 	StateValues values = run.values;
 	if (run.parkPhase >= 0.0)
-		streamrun::park (*processor, run.parkPhase,
-		                 static_cast<double> (inputSamples + silenceSamples), values, run.rate);
+		streamrun::park (*processor, run.parkPhase, values, run.rate);
 	else
 	{
 		processor->setState (streamOf (record (0, values, 0)));
@@ -182,6 +187,8 @@ inline StreamResult runStream (const StreamRun& run)
 	for (int64_t b = 0, start = 0; start < inputSamples + silenceSamples; ++b, start += blockSize)
 	{
 		const bool silent = start >= inputSamples;
+		if (run.parkPhase >= 0.0)
+			streamrun::holdPark (*processor, run.parkPhase);
 		if (!silent || run.automateSilence)
 			for (const AutomationSquare& square : run.automation)
 				for (const auto& [tag, value] : square.changesAt (b))
@@ -242,7 +249,8 @@ inline StreamResult runStream (const StreamRun& run)
 		for (int32 j = 0; j < blockSize; ++j)
 			for (int32 c = 0; c < 2; ++c)
 				block.setInput (c, j, 0.0);
-		for (double done = 0.0; done < run.leftoverSeconds * run.rate; done += blockSize)
+		const auto leftoverSamples = static_cast<int64_t> (run.leftoverSeconds * run.rate);
+		for (int64_t done = 0; done < leftoverSamples; done += blockSize)
 		{
 			block.run ();
 			for (int32 j = 0; j < blockSize; ++j)
@@ -279,8 +287,7 @@ inline std::vector<double> tunedSigns (const StreamRun& run, double responseSeco
 	inside (*processor).sampleRate = impulse.rate;
 	StateValues values = impulse.values;
 	if (impulse.parkPhase >= 0.0)
-		streamrun::park (*processor, impulse.parkPhase, impulse.inputSeconds * impulse.rate, values,
-		                 impulse.rate);
+		streamrun::park (*processor, impulse.parkPhase, values, impulse.rate);
 	else
 	{
 		processor->setState (streamOf (record (0, values, 0)));
@@ -291,6 +298,8 @@ inline std::vector<double> tunedSigns (const StreamRun& run, double responseSeco
 	const int64_t total = settle + length;
 	for (int64_t start = 0; start < total; start += impulse.blockSize)
 	{
+		if (impulse.parkPhase >= 0.0)
+			streamrun::holdPark (*processor, impulse.parkPhase);
 		for (int32 j = 0; j < impulse.blockSize; ++j)
 			for (int32 c = 0; c < 2; ++c)
 				block.setInput (c, j, streamrun::inputAt (impulse, start + j, total, unused));

@@ -289,6 +289,7 @@ std::vector<StreamCase> stepAtStopCases (double rate, int32_t blockSize, int ran
 	for (const auto& changes : sweepSteps ())
 	{
 		std::vector<AutomationSquare::Move> moves;
+		moves.reserve (changes.size ());
 		for (const auto& [tag, to] : changes)
 			moves.push_back ({tag, to, to});
 		steps.push_back (moves);

@@ -78,9 +78,17 @@ std::string blockSizesText (const std::vector<int32_t>& blockSizes)
 	return text;
 }
 
-void printLargest (const char* label, const Largest& largest, const char* unit = "")
+// A figure, and the stream it came from on the line below.
+void printFigure (const char* what, const std::string& figure, const Largest& largest)
 {
-	std::printf ("    %-44s %s%s\n", label, unit, largest.where.c_str ());
+	std::printf ("    %-32s %s\n        in: %s\n", what, figure.c_str (), largest.where.c_str ());
+}
+
+std::string format (const char* pattern, double a, double b = 0.0, double c = 0.0, double d = 0.0)
+{
+	char text[160];
+	std::snprintf (text, sizeof text, pattern, a, b, c, d);
+	return text;
 }
 
 } // namespace
@@ -131,31 +139,33 @@ void reportAutomation (const StreamOptions& options)
 		const double bound = 2.0 * steadyLoudest.value;
 		std::printf ("\n%.0f Hz, blocks of %s\n", rate,
 		             blockSizesText (options.blockSizes).c_str ());
-		std::printf ("  without automation (%d streams):\n", steadyStreams);
-		std::printf ("    loudest output %.4g (%+.1f dBFS):\n", steadyLoudest.value,
-		             dB (steadyLoudest.value));
-		printLargest ("", steadyLoudest);
-		std::printf ("    chain at most %.4g times its envelope, %.1f dB below the limit; %d "
-		             "streams reached the limit:\n",
-		             steadyRatio.value, dB (factor / steadyRatio.value), steadyTouched);
-		printLargest ("", steadyRatio);
-		std::printf ("    after the input, above -120 dBFS for %.2f s, resting after %.2f s:\n",
-		             steadyAudible.value, steadyRest.value);
-		printLargest ("", steadyAudible);
-		printLargest ("", steadyRest);
-		std::printf ("  automated (%d streams), the limit off: loudest output %.4g (%+.1f dBFS):\n",
-		             automated, offLoudest.value, dB (offLoudest.value));
-		printLargest ("", offLoudest);
-		std::printf ("  the limit on: loudest output %.4g (%+.1f dBFS), %s the bound %.4g "
-		             "(%+.1f dBFS):\n",
-		             onLoudest.value, dB (onLoudest.value),
-		             onLoudest.value <= bound ? "within" : "BEYOND", bound, dB (bound));
-		printLargest ("", onLoudest);
-		std::printf ("    after the input, above -120 dBFS for %.2f s, resting after %.2f s "
-		             "(never within %.0f s: %d):\n",
-		             onAudible.value, onRest.value, kSilenceSeconds, neverRested);
-		printLargest ("", onAudible);
-		printLargest ("", onRest);
+		std::printf ("  without automation, %d streams\n", steadyStreams);
+		printFigure ("loudest output",
+		             format ("%.4g (%+.1f dBFS)", steadyLoudest.value, dB (steadyLoudest.value)),
+		             steadyLoudest);
+		printFigure ("chain over its envelope",
+		             format ("%.4g, %.1f dB below the limit; %.0f streams reached it",
+		                     steadyRatio.value, dB (factor / steadyRatio.value), steadyTouched),
+		             steadyRatio);
+		printFigure ("above -120 dBFS after the input", format ("%.2f s", steadyAudible.value),
+		             steadyAudible);
+		printFigure ("resting after the input", format ("%.2f s", steadyRest.value), steadyRest);
+		std::printf ("  automated, %d streams\n", automated);
+		printFigure ("loudest output, limit off",
+		             format ("%.4g (%+.1f dBFS)", offLoudest.value, dB (offLoudest.value)),
+		             offLoudest);
+		printFigure ("loudest output, limit on",
+		             format ("%.4g (%+.1f dBFS), ", onLoudest.value, dB (onLoudest.value)) +
+		                 (onLoudest.value <= bound ? "within" : "BEYOND") +
+		                 format (" the bound %.4g (%+.1f dBFS)", bound, dB (bound)),
+		             onLoudest);
+		printFigure ("chain over its envelope", format ("%.4g", onRatio.value), onRatio);
+		printFigure ("above -120 dBFS after the input", format ("%.2f s", onAudible.value),
+		             onAudible);
+		printFigure ("resting after the input",
+		             format ("%.2f s (never within %.0f s: %.0f streams)", onRest.value,
+		                     kSilenceSeconds, neverRested),
+		             onRest);
 		std::fflush (stdout);
 	}
 }
@@ -206,16 +216,15 @@ void reportTails (const StreamOptions& options)
 		std::printf ("\n%.0f Hz, blocks of %s; the tail reported: %.3f s\n", rate,
 		             blockSizesText (options.blockSizes).c_str (),
 		             static_cast<double> (Steinberg::Vst::tailSamplesAt (rate)) / rate);
-		std::printf ("  above -120 dBFS for at most %.3f s:\n", audible.value);
-		printLargest ("", audible);
-		std::printf ("  resting after at most %.3f s (never within %.0f s: %d):\n", rest.value,
-		             kSilenceSeconds, never);
-		printLargest ("", rest);
-		std::printf ("  the rested chains give at most %+.1f dBFS, and after the change %+.1f "
-		             "dBFS:\n",
-		             dB (leftover.value), dB (changedLeftover.value));
-		printLargest ("", leftover);
-		printLargest ("", changedLeftover);
+		printFigure ("above -120 dBFS after the input", format ("%.3f s", audible.value), audible);
+		printFigure ("resting after the input",
+		             format ("%.3f s (never within %.0f s: %.0f streams)", rest.value,
+		                     kSilenceSeconds, never),
+		             rest);
+		printFigure ("the rested chains give", format ("%+.1f dBFS", dB (leftover.value)),
+		             leftover);
+		printFigure ("and after a step", format ("%+.1f dBFS", dB (changedLeftover.value)),
+		             changedLeftover);
 		std::fflush (stdout);
 	}
 }
