@@ -165,7 +165,7 @@ TEST_F (CommandLineHostTest, AutomationReachesTheProcessorInItsBlock)
 	const HostRun run = runHost ({"--input", path ("in.raw"), "--raw", "f32", "--output",
 	                              path ("bypassed.raw"), "--automation", path ("bypass.txt")});
 	ASSERT_EQ (run.exitCode, 0) << run.output;
-	EXPECT_NE (run.output.find ("automate 1 points"), std::string::npos) << run.output;
+	EXPECT_NE (run.output.find ("automate 1 point from"), std::string::npos) << run.output;
 
 	const std::string input = readBytes (path ("in.raw"));
 	const std::string plain = readBytes (path ("plain.raw"));
@@ -251,7 +251,7 @@ TEST_F (CommandLineHostTest, EachKindOfBadInputEndsWithItsCodeAndOneMessage)
 	    {{"--input", path ("missing.raw"), "--raw", "f32", "--output", out}, 2, "cannot open raw input"},
 	    {{"--input", path ("odd.raw"), "--raw", "f32", "--output", out}, 2, "not a whole number of stereo frames"},
 	    {{"--input", path ("low.wav"), "--output", out}, 2, "is at 400 Hz: sample rates below 500 Hz are not supported"},
-	    {{"--generate", "1", "--raw", "f32", "--rate", "400", "--output", out}, 2, "bad --rate '400' (Hz, 500 to 768000)\n" + parseError},
+	    {{"--generate", "1", "--raw", "f32", "--rate", "400", "--output", out}, 2, "bad --rate '400' (whole hertz, 500 to 768000)\n" + parseError},
 	    {{"--generate", "1", "--output", out, "--automation", path ("none.txt")}, 2, "cannot open automation file"},
 	    {{"--generate", "1", "--output", out, "--automation", path ("short.txt")}, 2, "short.txt:1: expected 'BLOCK TAG VALUE'"},
 	    {{"--generate", "1", "--output", out, "--automation", path ("word.txt")}, 2, "word.txt:2: bad block 'x'"},
@@ -259,8 +259,8 @@ TEST_F (CommandLineHostTest, EachKindOfBadInputEndsWithItsCodeAndOneMessage)
 	    {{"--generate", "1", "--output", out, "--automation", path ("tag.txt")}, 2, "tag.txt:1: unknown parameter tag 42"},
 	    {{"--generate", "1", "--output", out, "--param", "8=0.5"}, 2, "bad --param '8=0.5': the plug-in has no parameter '8'"},
 	    {{"--generate", "1", "--output", out, "--param", "Speed=1"}, 2, "bad --param 'Speed=1': the plug-in has no parameter 'Speed'"},
-	    {{"--generate", "1", "--output", out, "--param", "1=high"}, 2, "bad --param '1=high': Frequency takes 100 to 4000 Hz"},
-	    {{"--generate", "1", "--output", out, "--param", "Frequency=50"}, 2, "bad --param 'Frequency=50': Frequency takes 100 to 4000 Hz"},
+	    {{"--generate", "1", "--output", out, "--param", "1=high"}, 2, "bad --param '1=high': 'high' is not a number (Frequency takes 100 to 4000 Hz)"},
+	    {{"--generate", "1", "--output", out, "--param", "Frequency=50"}, 2, "bad --param 'Frequency=50': '50' lies outside the range (Frequency takes 100 to 4000 Hz)"},
 	    {{"--generate", "1", "--output", out, "--param", "1=700"}, 2, "a number after an id is normalized, from 0 to 1 (Frequency takes 100 to 4000 Hz"},
 	    {{"--generate", "1", "--output", out, "--param", "Bypass=maybe"}, 2, "Bypass takes Off or On"},
 	    {{"--generate", "1", "--output", out, "--param", "1"}, 2, "bad --param '1' (KEY=VALUE"},
