@@ -15,6 +15,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -40,8 +41,10 @@ const char* const kUsage = "usage: zy_editorshot [--plugin PATH] [--scale FACTOR
                            "  --scale FACTOR   the editor's content scale, 1 to 4 (default 1)\n"
                            "  --help           this text\n";
 
-int fail (int code, const std::string& message)
+// One line, whatever the message: the loader's own reasons come in two.
+int fail (int code, std::string message)
 {
+	std::replace (message.begin (), message.end (), '\n', ' ');
 	std::fprintf (stderr, "zy_editorshot: %s\n", message.c_str ());
 	return code;
 }

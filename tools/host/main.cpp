@@ -17,6 +17,7 @@
 #include "tools/hostkit/loadedplugin.h"
 #include "tools/hostkit/outputfiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -38,8 +39,10 @@ namespace {
 constexpr int kUsageError = 2;  // arguments, files, automation, values
 constexpr int kRenderError = 1; // the bundle, the render or writing its files
 
-int fail (int code, const std::string& message)
+// One line, whatever the message: the loader's own reasons come in two.
+int fail (int code, std::string message)
 {
+	std::replace (message.begin (), message.end (), '\n', ' ');
 	std::fprintf (stderr, "zy_host: %s\n", message.c_str ());
 	return code;
 }

@@ -1,6 +1,8 @@
 #include "tools/hostkit/outputfiles.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,19 @@ bool isReadOnly (const std::string& path, const struct stat& info)
 	       ::faccessat (AT_FDCWD, path.c_str (), W_OK, AT_EACCESS) != 0;
 }
 
+// A file marked immutable or append-only refuses to be renamed over.
+bool isImmutable (const std::string& path)
+{
+	const int fd = ::open (path.c_str (), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	int flags = 0;
+	const bool marked = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+	                    (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+	::close (fd);
+	return marked;
+}
+
 // In a sticky folder only the file's owner, the folder's and root may rename
 // over a file.
 bool stickyRefuses (const struct stat& folder, const struct stat& file)
@@ -116,6 +131,10 @@ bool checkReplaceable (const std::string& path, const std::string& folder,
 	else if (!S_ISREG (here.st_mode))
 		error = "'" + path + "' is " + kindOf (here.st_mode) +
 		        ", not a regular file; only regular files are replaced";
+	else if (isImmutable (path))
+		error = "'" + path +
+		        "' is marked immutable or append-only (chattr), which keeps it from "
+		        "being replaced; write to another file";
 	else if (isReadOnly (path, here))
 		error =
 		    "'" + path + "' is read-only, so it is kept; make it writable or write to another file";
@@ -251,12 +270,10 @@ bool checkOutputPath (const std::string& path, std::string& error)
 		error = "cannot write into the folder '" + folder + "': " + reasonOf (errno);
 	else if (name.empty () || name == "." || name == "..")
 		error = "'" + path + "' names a folder, not a file";
-	else if (isDeviceFolder (folder))
+	else if (checkReplaceable (path, folder, info, error) && isDeviceFolder (folder))
 		error = "'" + folder + "' holds the system's devices, not files: '" + path +
 		        "' cannot be written; give a file in another folder";
-	else
-		return checkReplaceable (path, folder, info, error);
-	return false;
+	return error.empty ();
 }
 
 bool isWithin (const std::string& path, const std::string& folder)
