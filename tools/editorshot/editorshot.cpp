@@ -186,7 +186,7 @@ int run (int argc, char* argv[])
 	if (isWithin (options.output, options.plugin))
 		return fail (kBadArgument, "'" + options.output + "' lies inside the bundle '" +
 		                               options.plugin + "'; write it elsewhere");
-	PendingOutputs pending;
+	PendingOutputs pending ("zy_editorshot");
 	const int fd = pending.add (options.output, error);
 	if (fd < 0)
 		return fail (kBadArgument, error);

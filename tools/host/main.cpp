@@ -206,7 +206,7 @@ int run (int argc, char* argv[])
 
 	// Every output is made now, so that whatever keeps it from being written
 	// shows before the work; they go into place only once all is written.
-	PendingOutputs pending;
+	PendingOutputs pending ("zy_host");
 	for (Output& output : outputs)
 	{
 		output.fd = pending.add (output.path, error);

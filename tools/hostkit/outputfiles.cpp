@@ -219,14 +219,15 @@ int takeSlot (int folder, const std::string& name)
 	return -1;
 }
 
-// A free name to try beside name: hidden, tagged as zy_host's, with name cut
-// short (never inside a character) where the folder's longest name needs it.
-std::string companionName (int folder, const std::string& name, const char* tag)
+// A free name to try beside name: hidden, tagged with the program's name,
+// with name cut short (never inside a character) where the folder's longest
+// name needs it.
+std::string companionName (int folder, const std::string& name, const std::string& tag)
 {
 	static std::minstd_rand random (static_cast<unsigned> (
 	    ::getpid () ^ std::chrono::steady_clock::now ().time_since_epoch ().count ()));
 	static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-	std::string suffix = std::string (".zy_host-") + tag;
+	std::string suffix = "." + tag + "-";
 	for (int i = 0; i < 6; ++i)
 		suffix += kLetters[random () % (sizeof kLetters - 1)];
 	long longest = ::fpathconf (folder, _PC_NAME_MAX);
@@ -266,13 +267,15 @@ bool checkOutputPath (const std::string& path, std::string& error)
 		error = "the folder '" + folder + "' for '" + path + "' does not exist";
 	else if (!S_ISDIR (info.st_mode))
 		error = "'" + folder + "' is not a folder, so '" + path + "' cannot be written";
-	else if (::access (folder.c_str (), W_OK | X_OK) != 0)
-		error = "cannot write into the folder '" + folder + "': " + reasonOf (errno);
 	else if (name.empty () || name == "." || name == "..")
 		error = "'" + path + "' names a folder, not a file";
-	else if (checkReplaceable (path, folder, info, error) && isDeviceFolder (folder))
+	else if (!checkReplaceable (path, folder, info, error))
+		return false;
+	else if (isDeviceFolder (folder))
 		error = "'" + folder + "' holds the system's devices, not files: '" + path +
 		        "' cannot be written; give a file in another folder";
+	else if (::access (folder.c_str (), W_OK | X_OK) != 0)
+		error = "cannot write into the folder '" + folder + "': " + reasonOf (errno);
 	return error.empty ();
 }
 
@@ -324,7 +327,7 @@ bool writeFully (int fd, const void* bytes, size_t size)
 	return true;
 }
 
-PendingOutputs::PendingOutputs ()
+PendingOutputs::PendingOutputs (const std::string& program) : program (program)
 {
 	struct sigaction action = {};
 	action.sa_handler = removePendingAndExit;
@@ -365,7 +368,7 @@ int PendingOutputs::add (const std::string& finalPath, std::string& error)
 	int failure = EEXIST;
 	for (int attempt = 0; attempt < 100 && entry.fd < 0 && failure == EEXIST; ++attempt)
 	{
-		const std::string temporary = companionName (entry.folder, entry.name, "");
+		const std::string temporary = companionName (entry.folder, entry.name, program);
 		const SignalsHeld held;
 		entry.slot = takeSlot (entry.folder, temporary);
 		if (entry.slot < 0)
@@ -407,7 +410,7 @@ int PendingOutputs::keepOld (const Entry& entry)
 		return errno == ENOENT ? kNothingToKeep : -1;
 	for (int attempt = 0; attempt < 100; ++attempt)
 	{
-		const std::string second = companionName (entry.folder, entry.name, "old-");
+		const std::string second = companionName (entry.folder, entry.name, program + "-old");
 		const SignalsHeld held;
 		const int slot = takeSlot (entry.folder, second);
 		if (slot < 0)

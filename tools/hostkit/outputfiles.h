@@ -41,7 +41,8 @@ bool writeFully (int fd, const void* bytes, size_t size);
 class PendingOutputs
 {
 public:
-	PendingOutputs ();
+	// The temporary files are named .NAME.PROGRAM-XXXXXX beside their places.
+	explicit PendingOutputs (const std::string& program);
 	~PendingOutputs ();
 	PendingOutputs (const PendingOutputs&) = delete;
 	PendingOutputs& operator= (const PendingOutputs&) = delete;
@@ -76,6 +77,7 @@ private:
 	void removeAll ();
 	static std::string shownPath (const Entry& entry, int slot);
 
+	std::string program;
 	std::vector<Entry> entries;
 };
 
