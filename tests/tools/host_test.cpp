@@ -263,9 +263,11 @@ std::vector<std::string> temporaryFiles (const std::string& folder)
 	return names;
 }
 
-// Writes a short stereo sound file at a given rate: 100 frames at -12 dBFS.
+// Writes a stereo sound file at a given rate: by default 100 frames at
+// -12 dBFS.
 void writeSoundFile (const std::string& path, int rate,
-                     int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT)
+                     int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+                     const std::vector<float>& samples = std::vector<float> (200, 0.25f))
 {
 	SF_INFO info {};
 	info.samplerate = rate;
@@ -273,8 +275,8 @@ void writeSoundFile (const std::string& path, int rate,
 	info.format = format;
 	SNDFILE* file = sf_open (path.c_str (), SFM_WRITE, &info);
 	ASSERT_NE (file, nullptr) << sf_strerror (nullptr);
-	const std::vector<float> samples (200, 0.25f);
-	sf_writef_float (file, samples.data (), 100);
+	const auto frames = static_cast<sf_count_t> (samples.size () / 2);
+	EXPECT_EQ (sf_writef_float (file, samples.data (), frames), frames);
 	sf_close (file);
 }
 
@@ -660,6 +662,37 @@ TEST_F (CommandLineHostTest, ASoundFileThatClaimsMoreThanItHoldsRendersWhatItHol
 	ASSERT_NE (file, nullptr) << sf_strerror (nullptr);
 	sf_close (file);
 	EXPECT_EQ (info.frames, 100);
+}
+
+// Samples that are no number are counted and said, left out of the levels,
+// and a FLAC, which cannot hold them, holds silence in their place.
+TEST_F (CommandLineHostTest, NonFiniteSamplesAreCountedAndAFlacHoldsSilenceForThem)
+{
+	std::vector<float> samples (2 * 4800, 0.25f);
+	samples[10] = std::nanf ("");
+	samples[2001] = INFINITY;
+	writeSoundFile (path ("in.wav"), 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, samples);
+	const HostRun run = runHost ({"--input", path ("in.wav"), "--save-input", path ("in.flac"),
+	                              "--output", path ("out.wav")});
+	ASSERT_EQ (run.exitCode, 0) << run.output;
+	for (const std::string& line :
+	     {std::string ("zy_host: warning: the input holds 2 non-finite samples (NaN or infinite)"),
+	      "zy_host: warning: the saved input holds 2 non-finite samples (NaN or infinite), left "
+	      "out of its levels; " +
+	          path ("in.flac") + " holds them as 0"})
+		EXPECT_NE (run.output.find (line), std::string::npos) << line << "\n" << run.output;
+	for (const char* level : {"+nan", "-nan"})
+		EXPECT_EQ (run.output.find (level), std::string::npos) << run.output;
+
+	SF_INFO info {};
+	SNDFILE* file = sf_open (path ("in.flac").c_str (), SFM_READ, &info);
+	ASSERT_NE (file, nullptr) << sf_strerror (nullptr);
+	std::vector<float> saved (samples.size ());
+	EXPECT_EQ (sf_readf_float (file, saved.data (), 4800), 4800);
+	sf_close (file);
+	EXPECT_EQ (saved[10], 0.f);
+	EXPECT_EQ (saved[2001], 0.f);
+	EXPECT_NEAR (saved[11], 0.25f, 1e-6f);
 }
 
 // --output and --save-input each take the type that their own names give.
