@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -294,7 +295,14 @@ TEST_F (CommandLineHostTest, EachKindOfBadInputEndsWithItsCodeAndOneMessage)
 	std::filesystem::create_symlink ("/dev/null", path ("device.wav"));
 	writeText (path ("kept.wav"), "kept");
 	std::filesystem::permissions (path ("kept.wav"), std::filesystem::perms (0444));
-	const std::string bundle = ZY_BUNDLE_PATH;
+	// a bundle of the test's own, which a missed refusal would only spoil for it
+	const std::string bundle = path ("copy.vst3");
+	std::filesystem::copy (ZY_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive);
+	const std::string library = bundle + "/Contents/x86_64-linux/zyPhaser.so";
+	std::filesystem::create_hard_link (library, path ("linked.so"));
+	std::filesystem::copy (ZY_BUNDLE_PATH, path ("broken.vst3"),
+	                       std::filesystem::copy_options::recursive);
+	writeText (path ("broken.vst3/Contents/x86_64-linux/zyPhaser.so"), "no library");
 	const std::string out = path ("out.wav");
 	const std::string parseError = "Try 'zy_host --help' for the options.";
 	// A table, one case a line: 2 for arguments, files, automation and
@@ -339,6 +347,7 @@ TEST_F (CommandLineHostTest, EachKindOfBadInputEndsWithItsCodeAndOneMessage)
 	    // Every argument and path is checked before the bundle is loaded.
 	    {{"--plugin", path ("none.vst3"), "--generate", "1", "--output", path ("no/out.wav")}, 2, "does not exist"},
 	    {{"--plugin", path ("none.vst3"), "--generate", "1", "--output", out}, 1, "cannot load '" + path ("none.vst3") + "'"},
+	    {{"--plugin", path ("broken.vst3"), "--generate", "1", "--output", out}, 1, "cannot load '" + path ("broken.vst3") + "': dlopen failed. "},
 	    {{"--input", path ("high.wav"), "--output", out}, 2, "is at 800000 Hz: sample rates above 768000 Hz are not supported"},
 	    {{"--input", path ("sound.wav"), "--raw", "f32", "--output", out}, 2, "'" + path ("sound.wav") + "' is a sound file (WAV"},
 	    {{"--input", folder, "--output", out}, 2, "'" + folder + "' is a folder, not a sound file"},
@@ -353,8 +362,9 @@ TEST_F (CommandLineHostTest, EachKindOfBadInputEndsWithItsCodeAndOneMessage)
 	    {{"--generate", "1", "--output", path ("device.wav")}, 2, "is a symbolic link to a character device, not to a regular file"},
 	    {{"--generate", "1", "--output", "/dev/null.wav"}, 2, "'/dev' holds the system's devices, not files"},
 	    {{"--generate", "1", "--output", path ("kept.wav")}, 2, "'" + path ("kept.wav") + "' is read-only, so it is kept"},
-	    {{"--generate", "1", "--output", bundle + "/Contents/out.wav"}, 2, "lies inside the bundle '" + bundle + "'"},
-	    {{"--generate", "1", "--raw", "f32", "--output", bundle + "/Contents/x86_64-linux/zyPhaser.so"}, 2, "lies inside the bundle"},
+	    {{"--plugin", bundle, "--generate", "1", "--output", bundle + "/Contents/out.wav"}, 2, "lies inside the bundle '" + bundle + "'"},
+	    {{"--plugin", bundle, "--generate", "1", "--raw", "f32", "--output", library}, 2, "lies inside the bundle"},
+	    {{"--plugin", bundle, "--generate", "1", "--raw", "f32", "--output", path ("linked.so")}, 2, "lies inside the bundle"},
 	    {{"--scale", "7", path ("shot.png")}, 2, "bad --scale '7' (a factor from 1 to 4)\nTry 'zy_editorshot --help'", true},
 	    {{"--scale", "1xyz", path ("shot.png")}, 2, "bad --scale '1xyz' (a factor from 1 to 4)", true},
 	    {{path ("no/shot.png")}, 2, "the folder '" + path ("no") + "' for", true},
@@ -369,6 +379,11 @@ TEST_F (CommandLineHostTest, EachKindOfBadInputEndsWithItsCodeAndOneMessage)
 		    << run.output;
 		EXPECT_NE (run.output.find (c.message), std::string::npos) << run.output;
 		EXPECT_EQ (run.output.find ("usage:"), std::string::npos) << "no usage text after an error";
+		std::istringstream lines (run.output);
+		int said = 0;
+		for (std::string line; std::getline (lines, line);)
+			said += line.rfind ("Try '", 0) != 0;
+		EXPECT_EQ (said, 1) << "one line for the failure\n" << run.output;
 		EXPECT_FALSE (std::filesystem::exists (out)) << "nothing written";
 		EXPECT_TRUE (temporaryFiles (folder).empty ()) << "nothing left behind";
 	}
@@ -577,9 +592,10 @@ public:
 };
 
 // On a full disk a write fails, and says so: the old file stays whole, with
-// no partial file beside it. libsndfile writes a FLAC's last frames, and a
-// WAV's header, when it closes the file; the picture's writer goes by its
-// own road.
+// no partial file beside it. The disk is filled to leave the new file's
+// whole pages but not its last few bytes: libsndfile writes a FLAC's last
+// frames, and a WAV's header, only when it closes the file, and the
+// picture's writer ends on a last chunk of its own.
 TEST_F (CommandLineHostTest, OnAFullDiskTheOldFileStaysWholeAndNoPartialFileIsLeft)
 {
 	const SmallDisk disk (path ("disk"));
@@ -608,7 +624,12 @@ TEST_F (CommandLineHostTest, OnAFullDiskTheOldFileStaysWholeAndNoPartialFileIsLe
 		const HostRun first = output.write (file, "1");
 		ASSERT_EQ (first.exitCode, 0) << first.output;
 		const std::string old = readBytes (file);
-		ASSERT_TRUE (disk.fill (8192));
+		const HostRun elsewhere = output.write (path ("new-" + output.name), "3");
+		ASSERT_EQ (elsewhere.exitCode, 0) << elsewhere.output;
+		constexpr off_t kPage = 4096;
+		const auto size =
+		    static_cast<off_t> (std::filesystem::file_size (path ("new-" + output.name)));
+		ASSERT_TRUE (disk.fill ((size - 1) / kPage * kPage));
 		const HostRun full = output.write (file, "3");
 		EXPECT_EQ (full.exitCode, 1) << full.output;
 		EXPECT_NE (full.output.find ("writing '" + file + "' failed: No space left on device"),
