@@ -689,7 +689,7 @@ TEST_F (CommandLineHostTest, ASoundFileThatClaimsMoreThanItHoldsRendersWhatItHol
 // and a FLAC, which cannot hold them, holds silence in their place.
 TEST_F (CommandLineHostTest, NonFiniteSamplesAreCountedAndAFlacHoldsSilenceForThem)
 {
-	std::vector<float> samples (2 * 4800, 0.25f);
+	std::vector<float> samples (size_t {2} * 4800, 0.25f);
 	samples[10] = std::nanf ("");
 	samples[2001] = INFINITY;
 	writeSoundFile (path ("in.wav"), 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, samples);

@@ -93,7 +93,7 @@ public:
 	{
 		meter.add (left, right, frames);
 		interleaved.resize (2 * static_cast<size_t> (frames));
-		for (int32_t i = 0; i < frames; ++i)
+		for (size_t i = 0; i < static_cast<size_t> (frames); ++i)
 		{
 			interleaved[2 * i] = left[i];
 			interleaved[2 * i + 1] = right[i];

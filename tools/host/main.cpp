@@ -191,6 +191,8 @@ int run (int argc, char* argv[])
 	if (options.list)
 		return listParameters (options);
 
+	// The writers go before the temporary files that they write.
+	PendingOutputs pending ("zy_host");
 	std::vector<Output> outputs;
 	if (!checkOutputs (options, outputs, error))
 		return fail (kUsageError, error);
@@ -206,7 +208,6 @@ int run (int argc, char* argv[])
 
 	// Every output is made now, so that whatever keeps it from being written
 	// shows before the work; they go into place only once all is written.
-	PendingOutputs pending ("zy_host");
 	for (Output& output : outputs)
 	{
 		output.fd = pending.add (output.path, error);
