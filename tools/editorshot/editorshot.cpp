@@ -179,7 +179,11 @@ int run (int argc, char* argv[])
 	if (options.help)
 	{
 		std::fputs (kUsage, stdout);
-		return std::fflush (stdout) == 0 ? 0 : fail (kFailed, "cannot write the help");
+		if (std::fflush (stdout) != 0)
+			return fail (kFailed,
+			             std::string ("the help is lost: cannot write to standard output: ") +
+			                 std::strerror (errno));
+		return 0;
 	}
 	if (!checkOutputPath (options.output, error))
 		return fail (kBadArgument, error);

@@ -124,6 +124,9 @@ bool render (IComponent& component, IAudioProcessor& processor, AudioInput& inpu
 		return false;
 	}
 	HostBuffers block (sampleSize, settings.blockSize);
+	// a DAW takes what the plug-in says back; none of it is used here
+	ParameterChanges outputChanges;
+	block.data.outputParameterChanges = &outputChanges;
 	if (!settings.startValues.empty () &&
 	    !applyStartValues (component, processor, block, settings.startValues, error))
 		return false;
@@ -164,6 +167,7 @@ bool render (IComponent& component, IAudioProcessor& processor, AudioInput& inpu
 		for (; nextPoint != settings.automation.end () && nextPoint->block == result.blocks;
 		     ++nextPoint, ++result.points)
 			block.change (nextPoint->tag, nextPoint->value);
+		outputChanges.clearQueue ();
 		block.setInputs (in[0].data (), in[1].data (), frames);
 		block.data.numSamples = frames;
 		block.inBus.silenceFlags = 0;

@@ -96,9 +96,10 @@ void printSummary (const RenderReport& report)
 		if (pastTheEnd > 0)
 			unused += (unused.empty () ? "" : ", ") + counted (pastTheEnd, "line") +
 			          " past the last block";
+		if (!unused.empty ())
+			unused = " (" + unused + ")";
 		std::printf ("automate %s from %s%s\n", counted (result.points, "point").c_str (),
-		             report.automationFile.c_str (),
-		             unused.empty () ? "" : (" (" + unused + ")").c_str ());
+		             report.automationFile.c_str (), unused.c_str ());
 	}
 	const double seconds = static_cast<double> (result.frames) / report.sampleRate;
 	std::printf ("render   %s in %s of %d, %d-bit, %.3f s of processing (%.0fx real time)\n",
