@@ -1,6 +1,7 @@
 #include "tools/host/automation.h"
 #include "tools/host/numbers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,9 @@ bool readAutomation (std::istream& in, const std::string& sourceName,
 		const std::string where = sourceName + ":" + std::to_string (lineNumber) + ": ";
 		if (!text.empty () && text.back () == '\r')
 			text.pop_back ();
+		// a byte-order mark, as some editors write one, is no part of the text
+		if (lineNumber == 1 && text.rfind ("\xef\xbb\xbf", 0) == 0)
+			text.erase (0, 3);
 		// '#' starts a comment, at the start of a line or after a point.
 		const std::string point = text.substr (0, text.find ('#'));
 		std::istringstream fields (point);
@@ -57,6 +61,22 @@ bool readAutomation (std::istream& in, const std::string& sourceName,
 		return false;
 	}
 	return true;
+}
+
+std::vector<AutomationPoint> effectivePoints (std::vector<AutomationPoint> points)
+{
+	// a stable sort keeps the file order within a block: the last line of a
+	// block and tag is then the last of its run
+	std::stable_sort (points.begin (), points.end (),
+	                  [] (const AutomationPoint& a, const AutomationPoint& b) {
+		                  return a.block < b.block || (a.block == b.block && a.tag < b.tag);
+	                  });
+	std::vector<AutomationPoint> effective;
+	for (size_t i = 0; i < points.size (); ++i)
+		if (i + 1 == points.size () || points[i + 1].block != points[i].block ||
+		    points[i + 1].tag != points[i].tag)
+			effective.push_back (points[i]);
+	return effective;
 }
 
 bool readAutomationFile (const std::string& path, std::vector<AutomationPoint>& points,

@@ -2,8 +2,8 @@
 //     BLOCK TAG VALUE
 // each giving the normalized VALUE that the queue of parameter TAG carries in
 // block BLOCK (counted from 0). '#' starts a comment that runs to the end of
-// the line; blank lines are skipped. For one block and tag the last line
-// wins.
+// the line; blank lines and a leading byte-order mark are skipped. For one block
+// and tag the last line wins.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,10 @@ struct AutomationPoint
 // source and line on the first bad line.
 bool readAutomation (std::istream& in, const std::string& sourceName,
                      std::vector<AutomationPoint>& points, std::string& error);
+// The points that reach the processor, in block order: of the lines for one
+// block and tag, the last.
+std::vector<AutomationPoint> effectivePoints (std::vector<AutomationPoint> points);
+
 bool readAutomationFile (const std::string& path, std::vector<AutomationPoint>& points,
                          std::string& error);
 

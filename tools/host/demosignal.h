@@ -3,10 +3,12 @@
 // different on the two channels. The same arguments give the same samples.
 #pragma once
 
-#include "tools/host/stereobuffer.h"
+#include "tools/host/audioinput.h"
+
+#include <memory>
 
 namespace zyhost {
 
-StereoBuffer makeDemoSignal (double seconds, double sampleRate);
+std::unique_ptr<AudioInput> makeDemoSignal (double seconds, int sampleRate);
 
 } // namespace zyhost

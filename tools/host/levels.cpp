@@ -15,23 +15,44 @@ std::string decibels (double linear)
 	return text;
 }
 
-Levels levelsOf (const StereoBuffer& buffer, bool clipped)
+LevelMeter::LevelMeter (bool clipsAtFullScale) : clips (clipsAtFullScale)
 {
-	Levels levels;
-	double sum[2] = {0., 0.};
-	for (size_t i = 0; i < buffer.frames (); ++i)
+}
+
+void LevelMeter::add (const double* left, const double* right, int32_t frames)
+{
+	const double* channels[2] = {left, right};
+	for (int c = 0; c < 2; ++c)
 	{
-		const double s[2] = {buffer.left[i], buffer.right[i]};
-		for (int c = 0; c < 2; ++c)
+		for (int32_t i = 0; i < frames; ++i)
 		{
-			const double held = clipped ? std::clamp (s[c], -1., 1.) : s[c];
-			levels.peak[c] = std::max (levels.peak[c], std::fabs (held));
-			sum[c] += held * held;
+			const double s = channels[c][i];
+			if (!std::isfinite (s))
+			{
+				++nonFiniteCount;
+				continue;
+			}
+			const double magnitude = std::fabs (s);
+			peak[c] = std::max (peak[c], magnitude);
+			sum[c] += s * s;
+			clippedCount += magnitude > 1.;
+			const double held = clips ? std::clamp (s, -1., 1.) : s;
+			heldPeak[c] = std::max (heldPeak[c], std::fabs (held));
+			heldSum[c] += held * held;
 		}
 	}
-	const double n = std::max<double> (1., buffer.frames ());
+	frameCount += frames;
+}
+
+Levels LevelMeter::levelsOf (const double (&sums)[2], const double (&peaks)[2]) const
+{
+	Levels levels;
+	const double n = std::max<double> (1., static_cast<double> (frameCount));
 	for (int c = 0; c < 2; ++c)
-		levels.rms[c] = std::sqrt (sum[c] / n);
+	{
+		levels.peak[c] = peaks[c];
+		levels.rms[c] = std::sqrt (sums[c] / n);
+	}
 	return levels;
 }
 
@@ -44,14 +65,6 @@ std::string levelsText (const Levels& levels, const Levels* rendered)
 		        decibels (rendered->peak[1]) + ")";
 	return text + ", RMS " + decibels (levels.rms[0]) + " / " + decibels (levels.rms[1]) +
 	       " dBFS (L / R)";
-}
-
-size_t clippedSamples (const StereoBuffer& buffer)
-{
-	size_t count = 0;
-	for (size_t i = 0; i < buffer.frames (); ++i)
-		count += (std::fabs (buffer.left[i]) > 1.) + (std::fabs (buffer.right[i]) > 1.);
-	return count;
 }
 
 } // namespace zyhost

@@ -1,5 +1,6 @@
 #include "tools/host/options.h"
 #include "tools/host/numbers.h"
+#include "tools/host/samplerates.h"
 
 #include <cstdlib>
 
@@ -9,7 +10,7 @@ namespace {
 
 constexpr int32_t kMaxBlockSize = 65536;
 constexpr double kMaxSeconds = 3600.;
-constexpr double kHighestSampleRate = 768000.;
+constexpr int kDefaultSampleRate = 48000;
 
 std::string defaultPluginPath ()
 {
@@ -19,27 +20,37 @@ std::string defaultPluginPath ()
 
 } // namespace
 
-const char* usageText ()
+std::string usageText ()
 {
+	const std::string seconds = std::to_string (static_cast<int> (kMaxSeconds));
 	return "usage: zy_host [options]\n"
 	       "Renders audio through the zy Phaser VST 3 bundle, offline.\n"
 	       "  --plugin PATH        the bundle (default ~/.vst3/zyPhaser.vst3)\n"
 	       "  --input FILE         a sound file (.wav, .aiff, .flac, ...), or raw floats with --raw\n"
 	       "  --generate SECONDS   render the built-in demo signal instead of an input\n"
+	       "                       (more than 0, up to " +
+	       seconds +
+	       ")\n"
 	       "  --output FILE        the render: .wav or .aiff (32-bit float), .flac (24-bit),\n"
 	       "                       or raw floats with --raw\n"
-	       "  --save-input FILE    also write the input, in the output's format\n"
+	       "  --save-input FILE    also write the input, in the format its own name gives\n"
 	       "  --raw f32|f64        input and output are raw interleaved stereo floats\n"
-	       "  --rate HZ            sample rate of raw or generated input, 500 to 768000\n"
-	       "                       (default 48000)\n"
-	       "  --block N            block size in samples (default 512)\n"
+	       "  --rate HZ            sample rate of raw or generated input, whole hertz from\n"
+	       "                       " +
+	       sampleRateRange () + " (default " + std::to_string (kDefaultSampleRate) +
+	       ")\n"
+	       "  --block N            block size in samples, 1 to " +
+	       std::to_string (kMaxBlockSize) +
+	       " (default 512)\n"
 	       "  --precision 32|64    processing sample size (default 64 with --raw f64, else 32)\n"
 	       "  --param KEY=VALUE    start value of a parameter (repeatable): KEY is its id or\n"
 	       "                       title, VALUE normalized (0 to 1) after an id, or in the\n"
 	       "                       parameter's own words: Frequency=700, 1=700Hz, Bypass=On\n"
 	       "  --automation FILE    lines 'BLOCK TAG VALUE': the value of a parameter's queue\n"
 	       "                       in a block (blocks count from 0)\n"
-	       "  --tail SECONDS       silence rendered after the input (default 0)\n"
+	       "  --tail SECONDS       silence rendered after the input, 0 to " +
+	       seconds +
+	       " (default 0)\n"
 	       "  --list               list the plug-in's parameters, ranges and defaults, and exit\n"
 	       "  --quiet              print no summary\n"
 	       "  --help               this text\n";
@@ -69,7 +80,9 @@ bool parseOptions (int argc, const char* const argv[], HostOptions& options, std
 			if (!parseReal (text, out) || out < 0. || (!zeroAllowed && out == 0.) ||
 			    out > kMaxSeconds)
 			{
-				error = "bad " + option + " '" + text + "' (seconds, up to 3600)";
+				error = "bad " + option + " '" + text + "' (seconds, " +
+				        (zeroAllowed ? "0" : "more than 0 and up") + " to " +
+				        std::to_string (static_cast<int> (kMaxSeconds)) + ")";
 				return false;
 			}
 			return true;
@@ -137,12 +150,13 @@ bool parseOptions (int argc, const char* const argv[], HostOptions& options, std
 		{
 			if (!value (text))
 				return false;
-			if (!parseReal (text, options.sampleRate) || options.sampleRate < kLowestSampleRate ||
-			    options.sampleRate > kHighestSampleRate)
+			int64_t rate = 0;
+			if (!parseInteger (text, rate) || rate < kLowestSampleRate || rate > kHighestSampleRate)
 			{
-				error = "bad --rate '" + text + "' (Hz, 500 to 768000)";
+				error = "bad --rate '" + text + "' (whole hertz, " + sampleRateRange () + ")";
 				return false;
 			}
+			options.sampleRate = static_cast<int> (rate);
 		}
 		else if (option == "--block")
 		{
@@ -151,7 +165,8 @@ bool parseOptions (int argc, const char* const argv[], HostOptions& options, std
 			int64_t n = 0;
 			if (!parseInteger (text, n) || n < 1 || n > kMaxBlockSize)
 			{
-				error = "bad --block '" + text + "' (samples, 1 to 65536)";
+				error = "bad --block '" + text + "' (samples, 1 to " +
+				        std::to_string (kMaxBlockSize) + ")";
 				return false;
 			}
 			options.blockSize = static_cast<int32_t> (n);
@@ -199,15 +214,15 @@ bool parseOptions (int argc, const char* const argv[], HostOptions& options, std
 		error = "--output FILE is missing";
 		return false;
 	}
-	if (!options.input.empty () && options.raw == RawFormat::none && options.sampleRate != 0.)
+	if (!options.input.empty () && options.raw == RawFormat::none && options.sampleRate != 0)
 	{
 		error = "--rate applies to raw or generated input; a sound file brings its own";
 		return false;
 	}
 	if (options.precision == 0)
 		options.precision = options.raw == RawFormat::float64 ? 64 : 32;
-	if (options.sampleRate == 0.)
-		options.sampleRate = 48000.;
+	if (options.sampleRate == 0)
+		options.sampleRate = kDefaultSampleRate;
 	return true;
 }
 

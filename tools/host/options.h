@@ -1,17 +1,13 @@
 // The command line of zy_host.
 #pragma once
 
-#include "tools/host/audiofiles.h"
+#include "tools/host/audioformat.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace zyhost {
-
-// The lowest sample rate the plug-in runs at, for raw, generated and sound
-// file input alike.
-constexpr double kLowestSampleRate = 500.;
 
 // A --param KEY=VALUE as given: the key is a parameter id or title, the value
 // normalized or in the parameter's own words; the plug-in resolves both.
@@ -31,7 +27,7 @@ struct HostOptions
 	std::string output;
 	std::string saveInput;
 	RawFormat raw {RawFormat::none};
-	double sampleRate {0.}; // 0: not given
+	int sampleRate {0}; // 0: not given
 	int32_t blockSize {512};
 	int precision {0}; // 0: not given
 	std::vector<ParamSetting> params;
@@ -44,6 +40,6 @@ struct HostOptions
 
 // False with a message for a bad or incomplete command line.
 bool parseOptions (int argc, const char* const argv[], HostOptions& options, std::string& error);
-const char* usageText ();
+std::string usageText ();
 
 } // namespace zyhost

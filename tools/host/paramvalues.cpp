@@ -22,12 +22,23 @@ std::string lowerCase (std::string text)
 	return text;
 }
 
-// The number a value text starts with ("700" of "700Hz"), if it starts with one.
-bool leadingNumber (const std::string& text, double& number)
+enum class LeadingNumber
+{
+	none,
+	finite,
+	notFinite,
+};
+
+// The number a value text starts with ("700" of "700Hz"), if it starts with
+// one; "inf", "nan" and what overflows a double are numbers, but no finite
+// ones.
+LeadingNumber leadingNumber (const std::string& text, double& number)
 {
 	char* end = nullptr;
 	number = std::strtod (text.c_str (), &end);
-	return end != text.c_str () && std::isfinite (number);
+	if (end == text.c_str ())
+		return LeadingNumber::none;
+	return std::isfinite (number) ? LeadingNumber::finite : LeadingNumber::notFinite;
 }
 
 } // namespace
@@ -139,23 +150,32 @@ bool ParameterTable::resolve (const ParamSetting& setting, std::pair<uint32_t, d
 	}
 
 	// Anything else is read as the plug-in reads a typed value.
-	String128 text {};
-	const std::u16string wide = VST3::StringConvert::convert (setting.value);
-	if (wide.size () >= 128)
-	{
-		error = bad + range;
-		return false;
-	}
-	std::copy (wide.begin (), wide.end (), text);
 	double plain = 0.;
-	if (controller.getParamValueByString (tag, text, normalized) != kResultTrue ||
-	    (leadingNumber (setting.value, plain) && !inRange (tag, plain)))
+	const LeadingNumber number = leadingNumber (setting.value, plain);
+	const std::string quoted = "'" + setting.value + "'";
+	const std::u16string wide = VST3::StringConvert::convert (setting.value);
+	String128 text {};
+	if (number == LeadingNumber::notFinite)
+		error = bad + quoted + " is no finite number (" + range + ")";
+	else if (wide.size () >= 128)
+		error = bad + "the value is longer than any the plug-in reads (" + range + ")";
+	else
 	{
-		error = bad + range;
-		return false;
+		std::copy (wide.begin (), wide.end (), text);
+		const char* reason = entry.stepCount > 0             ? " is not one of its settings ("
+		                     : number == LeadingNumber::none ? " is not a number ("
+		                                                     : " is not a value it reads (";
+		if (controller.getParamValueByString (tag, text, normalized) != kResultTrue)
+			error = bad + quoted + reason + range + ")";
+		else if (number == LeadingNumber::finite && !inRange (tag, plain))
+			error = bad + quoted + " lies outside the range (" + range + ")";
+		else
+		{
+			value = {tag, normalized};
+			return true;
+		}
 	}
-	value = {tag, normalized};
-	return true;
+	return false;
 }
 
 } // namespace zyhost

@@ -1,11 +1,9 @@
 #include "tools/host/renderer.h"
 
-#include "public.sdk/source/vst/hosting/parameterchanges.h"
-#include "public.sdk/source/vst/hosting/processdata.h"
+#include "tools/hostkit/hostbuffers.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -55,72 +53,38 @@ private:
 	bool processing {false};
 };
 
-template <typename Sample>
-Sample** channelsOf (AudioBusBuffers& bus);
-template <>
-Sample32** channelsOf<Sample32> (AudioBusBuffers& bus)
+// One stereo bus in and one out, as the host's block has them.
+bool hasStereoBuses (IComponent& component)
 {
-	return bus.channelBuffers32;
-}
-template <>
-Sample64** channelsOf<Sample64> (AudioBusBuffers& bus)
-{
-	return bus.channelBuffers64;
-}
-
-template <typename Sample>
-void copyIn (HostProcessData& data, const StereoBuffer& input, size_t start, int32 frames)
-{
-	Sample** channels = channelsOf<Sample> (data.inputs[0]);
-	for (int32 i = 0; i < frames; ++i)
+	for (const BusDirection direction : {kInput, kOutput})
 	{
-		channels[0][i] = static_cast<Sample> (input.left[start + i]);
-		channels[1][i] = static_cast<Sample> (input.right[start + i]);
+		BusInfo info {};
+		if (component.getBusCount (kAudio, direction) != 1 ||
+		    component.getBusInfo (kAudio, direction, 0, info) != kResultTrue ||
+		    info.channelCount != 2)
+			return false;
 	}
-}
-
-template <typename Sample>
-void copyOut (HostProcessData& data, StereoBuffer& output, size_t start, int32 frames)
-{
-	Sample** channels = channelsOf<Sample> (data.outputs[0]);
-	for (int32 i = 0; i < frames; ++i)
-	{
-		output.left[start + i] = channels[0][i];
-		output.right[start + i] = channels[1][i];
-	}
-}
-
-void addPoint (ParameterChanges& changes, uint32_t tag, double value)
-{
-	int32 queueIndex = 0, pointIndex = 0;
-	ParamID id = tag;
-	if (IParamValueQueue* queue = changes.addParameterData (id, queueIndex))
-		queue->addPoint (0, value, pointIndex);
+	return true;
 }
 
 // The start values go in as one parameter flush (a block of no samples and
 // no buses) on the active processor; activating it again then starts its
 // smoothers and its sweep on them, as a DAW's loaded project does, so that
 // the first sample of the render already sounds them.
-bool applyStartValues (IComponent& component, IAudioProcessor& processor, HostProcessData& data,
-                       ParameterChanges& changes,
+bool applyStartValues (IComponent& component, IAudioProcessor& processor, HostBuffers& block,
                        const std::vector<std::pair<uint32_t, double>>& values, std::string& error)
 {
 	ActiveProcessor running (component, processor);
 	if (!running.start (error))
 		return false;
-	changes.clearQueue ();
 	for (const auto& [tag, value] : values)
-		addPoint (changes, tag, value);
-	const int32 inputs = data.numInputs;
-	const int32 outputs = data.numOutputs;
-	data.numSamples = 0;
-	data.numInputs = 0;
-	data.numOutputs = 0;
-	const tresult flushed = processor.process (data);
-	data.numInputs = inputs;
-	data.numOutputs = outputs;
-	changes.clearQueue ();
+		block.change (tag, value);
+	block.data.numSamples = 0;
+	block.data.numInputs = 0;
+	block.data.numOutputs = 0;
+	const tresult flushed = block.run (processor);
+	block.data.numInputs = 1;
+	block.data.numOutputs = 1;
 	if (flushed != kResultOk)
 	{
 		error = "the plug-in refused the start values";
@@ -131,9 +95,9 @@ bool applyStartValues (IComponent& component, IAudioProcessor& processor, HostPr
 
 } // namespace
 
-bool render (IComponent& component, IAudioProcessor& processor, const StereoBuffer& input,
-             const RenderSettings& settings, StereoBuffer& output, RenderResult& result,
-             std::string& error)
+bool render (IComponent& component, IAudioProcessor& processor, AudioInput& input,
+             const RenderSettings& settings, AudioOutput& output, AudioOutput* savedInput,
+             RenderResult& result, std::string& error)
 {
 	const int32 sampleSize = settings.use64Bit ? kSample64 : kSample32;
 	if (processor.canProcessSampleSize (sampleSize) != kResultTrue)
@@ -143,82 +107,83 @@ bool render (IComponent& component, IAudioProcessor& processor, const StereoBuff
 		return false;
 	}
 	SpeakerArrangement stereo = SpeakerArr::kStereo;
-	if (processor.setBusArrangements (&stereo, 1, &stereo, 1) != kResultTrue)
-	{
-		error = "the plug-in refused a stereo input and output";
-		return false;
-	}
-	ProcessSetup setup {kOffline, sampleSize, settings.blockSize, input.sampleRate};
-	if (processor.setupProcessing (setup) != kResultOk)
-	{
-		char figures[96];
-		std::snprintf (figures, sizeof figures, "%g Hz with blocks of %d %d-bit samples",
-		               input.sampleRate, settings.blockSize, settings.use64Bit ? 64 : 32);
-		error = std::string ("the plug-in refused to run at ") + figures +
-		        "; try another --block or --precision";
-		return false;
-	}
-	HostProcessData data;
-	if (!data.prepare (component, settings.blockSize, sampleSize) || data.numInputs < 1 ||
-	    data.numOutputs < 1 || data.inputs[0].numChannels != 2 || data.outputs[0].numChannels != 2)
+	if (processor.setBusArrangements (&stereo, 1, &stereo, 1) != kResultTrue ||
+	    !hasStereoBuses (component))
 	{
 		error = "the plug-in has no stereo input and output bus";
 		return false;
 	}
-	ParameterChanges inputChanges (
-	    static_cast<int32> (settings.startValues.size () + settings.automation.size () + 1));
+	ProcessSetup setup {kOffline, sampleSize, settings.blockSize,
+	                    static_cast<SampleRate> (input.sampleRate ())};
+	if (processor.setupProcessing (setup) != kResultOk)
+	{
+		error = "the plug-in refused to run at " + std::to_string (input.sampleRate ()) +
+		        " Hz with blocks of " + std::to_string (settings.blockSize) + " " +
+		        (settings.use64Bit ? "64" : "32") +
+		        "-bit samples; try another --block or --precision";
+		return false;
+	}
+	HostBuffers block (sampleSize, settings.blockSize);
+	// a DAW takes what the plug-in says back; none of it is used here
 	ParameterChanges outputChanges;
-	data.inputParameterChanges = &inputChanges;
-	data.outputParameterChanges = &outputChanges;
-
-	// points in block order; a stable sort keeps the file order within a block
-	std::vector<AutomationPoint> automation = settings.automation;
-	std::stable_sort (
-	    automation.begin (), automation.end (),
-	    [] (const AutomationPoint& a, const AutomationPoint& b) { return a.block < b.block; });
-	auto nextPoint = automation.begin ();
-
+	block.data.outputParameterChanges = &outputChanges;
 	if (!settings.startValues.empty () &&
-	    !applyStartValues (component, processor, data, inputChanges, settings.startValues, error))
+	    !applyStartValues (component, processor, block, settings.startValues, error))
 		return false;
 	ActiveProcessor running (component, processor);
 	if (!running.start (error))
 		return false;
 
-	output.sampleRate = input.sampleRate;
-	output.resize (input.frames ());
 	result = {};
+	const auto blockSize = static_cast<size_t> (settings.blockSize);
+	std::vector<double> in[2] = {std::vector<double> (blockSize), std::vector<double> (blockSize)};
+	std::vector<double> out[2] = {std::vector<double> (blockSize), std::vector<double> (blockSize)};
+	auto nextPoint = settings.automation.begin ();
+	bool inputEnded = false;
+	int64_t tailLeft = settings.tailFrames;
 	std::chrono::steady_clock::duration busy {};
-	for (size_t start = 0; start < input.frames (); start += settings.blockSize, ++result.blocks)
+	for (;; ++result.blocks)
 	{
-		const auto frames =
-		    static_cast<int32> (std::min<size_t> (settings.blockSize, input.frames () - start));
-		data.numSamples = frames;
-		inputChanges.clearQueue ();
-		outputChanges.clearQueue ();
-		for (; nextPoint != automation.end () &&
-		       nextPoint->block == static_cast<int64_t> (result.blocks);
-		     ++nextPoint)
-			addPoint (inputChanges, nextPoint->tag, nextPoint->value);
+		int32 frames = 0;
+		if (!inputEnded)
+		{
+			if (!input.read (in[0].data (), in[1].data (), settings.blockSize, frames, error))
+				return false;
+			inputEnded = frames < settings.blockSize;
+			result.input.add (in[0].data (), in[1].data (), frames);
+		}
+		// the tail takes up where the input ends, in the same block
+		const auto silence =
+		    static_cast<int32> (std::min<int64_t> (tailLeft, settings.blockSize - frames));
+		for (auto& channel : in)
+			std::fill_n (channel.begin () + frames, silence, 0.);
+		frames += silence;
+		tailLeft -= silence;
+		if (frames == 0)
+			break;
+		if (savedInput && !savedInput->write (in[0].data (), in[1].data (), frames, error))
+			return false;
 
-		if (settings.use64Bit)
-			copyIn<Sample64> (data, input, start, frames);
-		else
-			copyIn<Sample32> (data, input, start, frames);
-		data.inputs[0].silenceFlags = 0;
+		for (; nextPoint != settings.automation.end () && nextPoint->block == result.blocks;
+		     ++nextPoint, ++result.points)
+			block.change (nextPoint->tag, nextPoint->value);
+		outputChanges.clearQueue ();
+		block.setInputs (in[0].data (), in[1].data (), frames);
+		block.data.numSamples = frames;
+		block.inBus.silenceFlags = 0;
 
 		const auto before = std::chrono::steady_clock::now ();
-		const tresult processed = processor.process (data);
+		const tresult processed = block.run (processor);
 		busy += std::chrono::steady_clock::now () - before;
 		if (processed != kResultOk)
 		{
 			error = "process failed in block " + std::to_string (result.blocks);
 			return false;
 		}
-		if (settings.use64Bit)
-			copyOut<Sample64> (data, output, start, frames);
-		else
-			copyOut<Sample32> (data, output, start, frames);
+		block.getOutputs (out[0].data (), out[1].data (), frames);
+		if (!output.write (out[0].data (), out[1].data (), frames, error))
+			return false;
+		result.frames += frames;
 	}
 	result.seconds = std::chrono::duration<double> (busy).count ();
 	return true;

@@ -225,24 +225,59 @@ bool EditorWindow::capture (Capture& out, std::string& error) const
 	return true;
 }
 
-bool Capture::writePng (const std::string& path, std::string& error) const
+namespace {
+
+// The pixels in a cairo image, for its PNG writers.
+cairo_surface_t* surfaceOf (const Capture& capture)
 {
-	cairo_surface_t* surface = cairo_image_surface_create (CAIRO_FORMAT_RGB24, width, height);
+	cairo_surface_t* surface =
+	    cairo_image_surface_create (CAIRO_FORMAT_RGB24, capture.width, capture.height);
 	cairo_surface_flush (surface);
 	auto* data = cairo_image_surface_get_data (surface);
 	const int stride = cairo_image_surface_get_stride (surface);
-	for (int y = 0; y < height; ++y)
+	for (int y = 0; y < capture.height; ++y)
 	{
 		auto* row = reinterpret_cast<uint32_t*> (data + static_cast<size_t> (y) * stride);
-		for (int x = 0; x < width; ++x)
-			row[x] = at (x, y);
+		for (int x = 0; x < capture.width; ++x)
+			row[x] = capture.at (x, y);
 	}
 	cairo_surface_mark_dirty (surface);
+	return surface;
+}
+
+cairo_status_t passOn (void* write, const unsigned char* bytes, unsigned size)
+{
+	const auto& to =
+	    *static_cast<const std::function<bool (const unsigned char*, unsigned)>*> (write);
+	return to (bytes, size) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+} // namespace
+
+bool Capture::writePng (const std::string& path, std::string& error) const
+{
+	cairo_surface_t* surface = surfaceOf (*this);
 	const cairo_status_t status = cairo_surface_write_to_png (surface, path.c_str ());
 	cairo_surface_destroy (surface);
 	if (status != CAIRO_STATUS_SUCCESS)
 	{
 		error = std::string ("cannot write ") + path + ": " + cairo_status_to_string (status);
+		return false;
+	}
+	return true;
+}
+
+bool Capture::encodePng (const std::function<bool (const unsigned char*, unsigned)>& write,
+                         std::string& error) const
+{
+	cairo_surface_t* surface = surfaceOf (*this);
+	// cairo hands a write callback no const: the function itself is not changed
+	auto* closure = const_cast<std::function<bool (const unsigned char*, unsigned)>*> (&write);
+	const cairo_status_t status = cairo_surface_write_to_png_stream (surface, passOn, closure);
+	cairo_surface_destroy (surface);
+	if (status != CAIRO_STATUS_SUCCESS)
+	{
+		error = std::string ("cannot make the picture: ") + cairo_status_to_string (status);
 		return false;
 	}
 	return true;

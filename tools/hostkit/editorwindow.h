@@ -9,6 +9,7 @@
 #include "pluginterfaces/gui/iplugview.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct Capture
 
 	uint32_t at (int x, int y) const { return pixels[static_cast<size_t> (y) * width + x]; }
 	bool writePng (const std::string& path, std::string& error) const;
+	// The picture as PNG bytes, handed to write as they come; false with a
+	// message when write refuses some.
+	bool encodePng (const std::function<bool (const unsigned char*, unsigned)>& write,
+	                std::string& error) const;
 };
 
 class EditorWindow : public Steinberg::U::Implements<Steinberg::U::Directly<Steinberg::IPlugFrame>>

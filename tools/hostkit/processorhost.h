@@ -4,11 +4,10 @@
 #pragma once
 
 #include "processor/plugprocessor.h"
+#include "tools/hostkit/hostbuffers.h"
 #include "tools/hostkit/staterecord.h"
 
 #include "public.sdk/source/common/memorystream.h"
-#include "public.sdk/source/vst/hosting/parameterchanges.h"
-#include "public.sdk/source/vst/hosting/processdata.h"
 
 #include <cstring>
 #include <vector>
@@ -34,78 +33,22 @@ inline IPtr<PlugProcessor> makeProcessor (double sampleRate = 48000.0, int32 sam
 	return processor;
 }
 
-// One audio block: stereo buffers of the processor's buses, and its
-// parameter changes.
-class Block
+// One audio block of the processor: the host's stereo buffers and parameter
+// changes, run on it.
+class Block : public HostBuffers
 {
 public:
-	Block (PlugProcessor& processor, int32 sampleSize, int32 samples) : processor (processor)
+	Block (PlugProcessor& processor, int32 sampleSize, int32 samples)
+	: HostBuffers (sampleSize, samples), processor (processor)
 	{
-		data.prepare (processor, samples, sampleSize);
-		data.numSamples = samples;
-		data.inputParameterChanges = &changes;
-		const size_t bytes = static_cast<size_t> (samples) * (sampleSize == kSample32 ? 4 : 8);
-		for (AudioBusBuffers* bus : {data.inputs, data.outputs})
-			for (int32 c = 0; c < bus->numChannels; ++c)
-				std::memset (bus->channelBuffers64[c], 0, bytes);
-		ownOutputs = data.outputs[0].channelBuffers64;
-		ownOutputChannels = data.outputs[0].numChannels;
-		ownInputBuses = data.numInputs;
-		ownOutputBuses = data.numOutputs;
 	}
 
-	// The host data frees the buffers it made, so what a test re-routes is
-	// put back first.
-	~Block ()
-	{
-		data.outputs[0].channelBuffers64 = ownOutputs;
-		data.outputs[0].numChannels = ownOutputChannels;
-		data.numInputs = ownInputBuses;
-		data.numOutputs = ownOutputBuses;
-	}
-
-	// Output channel buffers become the input channel buffers.
-	void processInPlace () { data.outputs[0].channelBuffers64 = data.inputs[0].channelBuffers64; }
-
-	void change (ParamID id, double value, int32 offset = 0)
-	{
-		int32 queueIndex = 0;
-		int32 pointIndex = 0;
-		if (IParamValueQueue* queue = changes.addParameterData (id, queueIndex))
-			queue->addPoint (offset, value, pointIndex);
-	}
-
-	void setInput (int32 channel, int32 index, double value)
-	{
-		if (data.symbolicSampleSize == kSample32)
-			data.inputs[0].channelBuffers32[channel][index] = static_cast<float> (value);
-		else
-			data.inputs[0].channelBuffers64[channel][index] = value;
-	}
-
-	double output (int32 channel, int32 index) const
-	{
-		if (data.symbolicSampleSize == kSample32)
-			return data.outputs[0].channelBuffers32[channel][index];
-		return data.outputs[0].channelBuffers64[channel][index];
-	}
-
-	tresult run ()
-	{
-		const tresult result = processor.process (data);
-		changes.clearQueue ();
-		return result;
-	}
-
-	HostProcessData data;
-	ParameterChanges changes {8};
+	void setInput (int32 channel, int32 index, double value) { setIn (channel, index, value); }
+	double output (int32 channel, int32 index) const { return out (channel, index); }
+	tresult run () { return HostBuffers::run (processor); }
 
 private:
 	PlugProcessor& processor;
-	Sample64** ownOutputs;
-	int32 ownOutputChannels;
-	int32 ownInputBuses;
-	int32 ownOutputBuses;
 };
 
 // A block of no samples and no changes: the processor takes over what waits
