@@ -31,6 +31,9 @@ inline double loudestOutput (double rate, const double (&values)[7], LoudnessInp
 	constexpr int32 kBlockSize = 512;
 	auto processor = makeProcessor (rate, kSample64, false, kBlockSize);
 	inside (*processor).sampleRate = rate;
+	// The loop as its formulas make it: below the lowest accepted rate the
+	// chains' limit would hold what this measures.
+	inside (*processor).chainLimit.setFactor (std::numeric_limits<double>::infinity ());
 	if (processor->setState (streamOf (record (0, values, 0))) != kResultOk)
 		return std::numeric_limits<double>::quiet_NaN ();
 	processor->setActive (true);

@@ -118,23 +118,29 @@ namespace streamrun {
 // A sweep that stands still at phase (radians of the left sweep): a Rate so
 // slow that the counter for that phase is some 1e9, which holdPark puts back
 // before every block, so that the sweep does not move on even at the
-// highest rates.
+// highest rates. Once automation has changed the Rate, the sweep runs free.
 constexpr double kParkCount = 1.0e9;
 
-inline void holdPark (PlugProcessor& processor, double phase)
+inline double parkRate (double phase, double rate)
+{
+	// lfoInc = 2 pi × 2 × Rate / fs
+	return phase / kParkCount * rate / (4.0 * Steinberg::Vst::kPi);
+}
+
+inline void holdPark (PlugProcessor& processor, double phase, double rate)
 {
 	const double increment = inside (processor).lfoInc;
-	if (increment > 0.0 && phase / increment < 2.0e9)
+	if (inside (processor).params.value (Steinberg::Vst::kRateTag) == parkRate (phase, rate) &&
+	    increment > 0.0)
 		inside (processor).lfoCounter = static_cast<int32> (phase / increment);
 }
 
 inline void park (PlugProcessor& processor, double phase, StateValues& values, double rate)
 {
-	// lfoInc = 2 pi × 2 × Rate / fs
-	values[4] = phase / kParkCount * rate / (4.0 * Steinberg::Vst::kPi);
+	values[Steinberg::Vst::kRateTag] = parkRate (phase, rate);
 	processor.setState (streamOf (record (0, values, 0)));
 	processor.setActive (true);
-	holdPark (processor, phase);
+	holdPark (processor, phase, rate);
 }
 
 inline double inputAt (const StreamRun& run, int64_t index, int64_t inputSamples, Noise& noise)
@@ -188,7 +194,7 @@ inline StreamResult runStream (const StreamRun& run)
 	{
 		const bool silent = start >= inputSamples;
 		if (run.parkPhase >= 0.0)
-			streamrun::holdPark (*processor, run.parkPhase);
+			streamrun::holdPark (*processor, run.parkPhase, run.rate);
 		if (!silent || run.automateSilence)
 			for (const AutomationSquare& square : run.automation)
 				for (const auto& [tag, value] : square.changesAt (b))
@@ -299,7 +305,7 @@ inline std::vector<double> tunedSigns (const StreamRun& run, double responseSeco
 	for (int64_t start = 0; start < total; start += impulse.blockSize)
 	{
 		if (impulse.parkPhase >= 0.0)
-			streamrun::holdPark (*processor, impulse.parkPhase);
+			streamrun::holdPark (*processor, impulse.parkPhase, impulse.rate);
 		for (int32 j = 0; j < impulse.blockSize; ++j)
 			for (int32 c = 0; c < 2; ++c)
 				block.setInput (c, j, streamrun::inputAt (impulse, start + j, total, unused));
