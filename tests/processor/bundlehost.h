@@ -5,6 +5,8 @@
 
 #include "tools/hostkit/hostbuffers.h"
 
+#include "processor/plugparams.h"
+
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "public.sdk/source/vst/hosting/module.h"
@@ -22,8 +24,7 @@ using namespace Steinberg::Vst;
 constexpr int32 kSamples = 256;
 // Both channels' samples of a block, one after the other.
 constexpr size_t kBlockValues = size_t {2} * kSamples;
-constexpr ParamID kMixTag = 6;
-constexpr ParamID kBypassTag = 7;
+constexpr double kMinus120dBFS = 1e-6;
 
 // One stereo block in the buffers a host would hand over, filled with a test
 // tone.

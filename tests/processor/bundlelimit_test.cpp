@@ -16,13 +16,6 @@
 namespace zytest {
 namespace {
 
-constexpr ParamID kLevelTag = 0;
-constexpr ParamID kFrequencyTag = 1;
-constexpr ParamID kDepthTag = 2;
-constexpr ParamID kDegreeTag = 3;
-constexpr ParamID kRateTag = 4;
-constexpr ParamID kFeedbackTag = 5;
-constexpr double kMinus120dBFS = 1e-6;
 
 struct Change
 {

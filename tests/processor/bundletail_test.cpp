@@ -16,11 +16,6 @@ namespace {
 using BundleTail = BundleProcessorTest;
 
 constexpr int32 kBlock = 512;
-constexpr ParamID kFrequencyTag = 1;
-constexpr ParamID kDepthTag = 2;
-constexpr ParamID kRateTag = 4;
-constexpr ParamID kFeedbackTag = 5;
-constexpr double kMinus120dBFS = 1e-6;
 constexpr double kTwoPi = 6.283185307179586;
 
 void fillSteady (HostBlock& block, double value)
