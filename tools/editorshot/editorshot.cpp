@@ -7,7 +7,8 @@
 
 #include "tools/hostkit/editorwindow.h"
 #include "tools/hostkit/loadedplugin.h"
-#include "tools/hostkit/outputfiles.h"
+#include "tools/hostkit/outputpaths.h"
+#include "tools/hostkit/pendingoutputs.h"
 #include "tools/hostkit/runloop.h"
 
 #include "pluginterfaces/gui/iplugview.h"

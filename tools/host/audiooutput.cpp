@@ -1,5 +1,5 @@
 #include "tools/host/audiooutput.h"
-#include "tools/hostkit/outputfiles.h"
+#include "tools/hostkit/pendingoutputs.h"
 
 #include <sndfile.h>
 #include <sys/stat.h>

@@ -15,7 +15,8 @@
 #include "tools/host/renderer.h"
 #include "tools/host/summary.h"
 #include "tools/hostkit/loadedplugin.h"
-#include "tools/hostkit/outputfiles.h"
+#include "tools/hostkit/outputpaths.h"
+#include "tools/hostkit/pendingoutputs.h"
 
 #include <algorithm>
 #include <cerrno>

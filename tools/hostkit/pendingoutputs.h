@@ -1,11 +1,10 @@
-// Writing files without losing any, for zy_host and zy_editorshot alike.
-// Where an output is to go is checked before any work, and only a regular
-// file is ever replaced. The output is written to a temporary file beside its
-// place, made before the work starts, and renamed over the place only once
-// all of it is written, synced and closed; outputs that belong together go
-// into place together or not at all. A failed or interrupted run leaves no
-// partial file and keeps what was there before. Files are compared as files
-// (device and inode), not as the strings that name them.
+// Writing files without losing any, for zy_host and zy_editorshot alike. The
+// output is written to a temporary file beside its place, made before the
+// work starts, and renamed over the place only once all of it is written,
+// synced and closed; outputs that belong together go into place together or
+// not at all. A failed or interrupted run leaves no partial file and keeps
+// what was there before. Whether a place may take an output at all is
+// checked first, by outputpaths.h.
 #pragma once
 
 #include <cstddef>
@@ -13,20 +12,6 @@
 #include <vector>
 
 namespace zyhost {
-
-// Whether two paths name one file: the same device and inode where both
-// exist, otherwise the same name in the same folder.
-bool sameFile (const std::string& a, const std::string& b);
-
-// False with a message when path cannot take an output: its folder is
-// missing, no folder, not writable, or the system's folder of devices; the
-// path names no file; or what is there is not a regular file (a folder, a
-// FIFO, a device, or a symbolic link to one of them), is read-only, or
-// belongs to another user in a sticky folder, which refuses its rename.
-bool checkOutputPath (const std::string& path, std::string& error);
-
-// Whether path lies inside folder, or is one of its files by another name.
-bool isWithin (const std::string& path, const std::string& folder);
 
 // All of the bytes into fd, through interruptions and short writes; false,
 // with errno telling why, when the file takes no more.

@@ -1,148 +1,21 @@
-#include "tools/hostkit/outputfiles.h"
+#include "tools/hostkit/pendingoutputs.h"
+#include "tools/hostkit/outputpaths.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <random>
 
 namespace zyhost {
 
 namespace {
-
-std::string folderOf (const std::string& path)
-{
-	const auto slash = path.find_last_of ('/');
-	if (slash == std::string::npos)
-		return ".";
-	return slash == 0 ? "/" : path.substr (0, slash);
-}
-
-std::string nameOf (const std::string& path)
-{
-	const auto slash = path.find_last_of ('/');
-	return slash == std::string::npos ? path : path.substr (slash + 1);
-}
-
-bool statOf (const std::string& path, struct stat& info)
-{
-	return ::stat (path.c_str (), &info) == 0;
-}
-
-bool sameNode (const struct stat& a, const struct stat& b)
-{
-	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-std::string reasonOf (int error)
-{
-	return std::strerror (error);
-}
-
-// What a file that is not a regular file is, for messages.
-const char* kindOf (mode_t mode)
-{
-	if (S_ISDIR (mode))
-		return "a folder";
-	if (S_ISFIFO (mode))
-		return "a FIFO (a named pipe)";
-	if (S_ISCHR (mode))
-		return "a character device";
-	if (S_ISBLK (mode))
-		return "a block device";
-	if (S_ISSOCK (mode))
-		return "a socket";
-	return "a special file";
-}
-
-// /dev holds devices: a name there that is not yet taken (/dev/null.wav) is
-// a typing slip, never a place for a file.
-bool isDeviceFolder (const std::string& folder)
-{
-	std::error_code failed;
-	return std::filesystem::canonical (folder, failed) == "/dev" && !failed;
-}
-
-// A file nobody may write, or that this user may not, is kept as it is
-// (even root, who could write it, is taken at the file's word).
-bool isReadOnly (const std::string& path, const struct stat& info)
-{
-	return (info.st_mode & 0222) == 0 ||
-	       ::faccessat (AT_FDCWD, path.c_str (), W_OK, AT_EACCESS) != 0;
-}
-
-// A file marked immutable or append-only refuses to be renamed over.
-bool isImmutable (const std::string& path)
-{
-	const int fd = ::open (path.c_str (), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-	if (fd < 0)
-		return false;
-	int flags = 0;
-	const bool marked = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-	                    (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
-	::close (fd);
-	return marked;
-}
-
-// In a sticky folder only the file's owner, the folder's and root may rename
-// over a file.
-bool stickyRefuses (const struct stat& folder, const struct stat& file)
-{
-	const uid_t user = ::geteuid ();
-	return (folder.st_mode & S_ISVTX) != 0 && user != 0 && file.st_uid != user &&
-	       folder.st_uid != user;
-}
-
-// What is at path now, when there is something, may be replaced.
-bool checkReplaceable (const std::string& path, const std::string& folder,
-                       const struct stat& folderInfo, std::string& error)
-{
-	struct stat here = {};
-	if (::lstat (path.c_str (), &here) != 0)
-	{
-		if (errno == ENOENT)
-			return true;
-		error = "cannot look at '" + path + "': " + reasonOf (errno);
-		return false;
-	}
-	struct stat target = {};
-	if (S_ISLNK (here.st_mode))
-	{
-		// the link is replaced, not what it points to; a link to nothing
-		// may go too
-		const bool followed = ::stat (path.c_str (), &target) == 0;
-		if (!followed && errno != ENOENT)
-			error =
-			    "'" + path + "' is a symbolic link that cannot be followed: " + reasonOf (errno);
-		else if (followed && !S_ISREG (target.st_mode))
-			error = "'" + path + "' is a symbolic link to " + kindOf (target.st_mode) +
-			        ", not to a regular file; only regular files are replaced";
-	}
-	else if (S_ISDIR (here.st_mode))
-		error = "'" + path + "' is a folder, not a file";
-	else if (!S_ISREG (here.st_mode))
-		error = "'" + path + "' is " + kindOf (here.st_mode) +
-		        ", not a regular file; only regular files are replaced";
-	else if (isImmutable (path))
-		error = "'" + path +
-		        "' is marked immutable or append-only (chattr), which keeps it from "
-		        "being replaced; write to another file";
-	else if (isReadOnly (path, here))
-		error =
-		    "'" + path + "' is read-only, so it is kept; make it writable or write to another file";
-	if (error.empty () && stickyRefuses (folderInfo, here))
-		error = "'" + path + "' belongs to another user in the sticky folder '" + folder +
-		        "', which lets only its owner replace it; write to another file";
-	return error.empty ();
-}
 
 // The signal handler may only read fixed memory and call async-signal-safe
 // functions such as unlinkat: the names of the files to remove wait here,
@@ -244,69 +117,6 @@ constexpr int kNothingToKeep = -2;
 
 } // namespace
 
-bool sameFile (const std::string& a, const std::string& b)
-{
-	struct stat infoA = {};
-	struct stat infoB = {};
-	const bool hasA = statOf (a, infoA);
-	const bool hasB = statOf (b, infoB);
-	if (hasA || hasB)
-		return hasA && hasB && sameNode (infoA, infoB);
-	struct stat folderA = {};
-	struct stat folderB = {};
-	return nameOf (a) == nameOf (b) && statOf (folderOf (a), folderA) &&
-	       statOf (folderOf (b), folderB) && sameNode (folderA, folderB);
-}
-
-bool checkOutputPath (const std::string& path, std::string& error)
-{
-	const std::string folder = folderOf (path);
-	const std::string name = nameOf (path);
-	struct stat info = {};
-	if (!statOf (folder, info))
-		error = "the folder '" + folder + "' for '" + path + "' does not exist";
-	else if (!S_ISDIR (info.st_mode))
-		error = "'" + folder + "' is not a folder, so '" + path + "' cannot be written";
-	else if (name.empty () || name == "." || name == "..")
-		error = "'" + path + "' names a folder, not a file";
-	else if (!checkReplaceable (path, folder, info, error))
-		return false;
-	else if (isDeviceFolder (folder))
-		error = "'" + folder + "' holds the system's devices, not files: '" + path +
-		        "' cannot be written; give a file in another folder";
-	else if (::access (folder.c_str (), W_OK | X_OK) != 0)
-		error = "cannot write into the folder '" + folder + "': " + reasonOf (errno);
-	return error.empty ();
-}
-
-bool isWithin (const std::string& path, const std::string& folder)
-{
-	namespace fs = std::filesystem;
-	std::error_code failed;
-	const fs::path home = fs::canonical (folder, failed);
-	if (failed)
-		return false;
-	const fs::path place = fs::weakly_canonical (path, failed);
-	if (!failed)
-	{
-		const fs::path relative = place.lexically_relative (home);
-		if (!relative.empty () && *relative.begin () != "..")
-			return true;
-	}
-	// a hard link elsewhere to one of its files
-	struct stat target = {};
-	if (!statOf (path, target))
-		return false;
-	for (fs::recursive_directory_iterator file (home, failed), end; !failed && file != end;
-	     file.increment (failed))
-	{
-		struct stat info = {};
-		if (statOf (file->path ().string (), info) && sameNode (info, target))
-			return true;
-	}
-	return false;
-}
-
 bool writeFully (int fd, const void* bytes, size_t size)
 {
 	const auto* next = static_cast<const char*> (bytes);
@@ -358,7 +168,7 @@ int PendingOutputs::add (const std::string& finalPath, std::string& error)
 	if (entry.folder < 0)
 	{
 		error = "cannot open the folder '" + folderPath + "' for '" + finalPath +
-		        "': " + reasonOf (errno);
+		        "': " + std::strerror (errno);
 		return -1;
 	}
 	struct stat old = {};
@@ -387,7 +197,7 @@ int PendingOutputs::add (const std::string& finalPath, std::string& error)
 	}
 	if (entry.fd < 0)
 	{
-		error = "cannot create a file beside '" + finalPath + "': " + reasonOf (failure);
+		error = "cannot create a file beside '" + finalPath + "': " + std::strerror (failure);
 		::close (entry.folder);
 		return -1;
 	}
@@ -441,7 +251,8 @@ bool PendingOutputs::checkRollback (std::string& error)
 		if (slot == -1)
 		{
 			error =
-			    "cannot keep a second name for '" + entries[i].final + "' (" + reasonOf (errno) +
+			    "cannot keep a second name for '" + entries[i].final + "' (" +
+			    std::strerror (errno) +
 			    "), which putting it back would need if a later output failed; write one output "
 			    "at a time, or move '" +
 			    entries[i].final + "' away first";
@@ -465,7 +276,7 @@ bool PendingOutputs::commit (std::string& error)
 		if (!synced || !closed)
 		{
 			error = "writing '" + entry.final +
-			        "' failed: " + reasonOf (synced ? errno : syncFailure) +
+			        "' failed: " + std::strerror (synced ? errno : syncFailure) +
 			        "; it keeps what it held";
 			removeAll ();
 			return false;
@@ -481,7 +292,7 @@ bool PendingOutputs::commit (std::string& error)
 		if (kept[i] == -1)
 		{
 			error = "cannot keep a second name for '" + entries[i].final +
-			        "': " + reasonOf (errno) + "; nothing was replaced";
+			        "': " + std::strerror (errno) + "; nothing was replaced";
 			for (int slot : kept)
 				if (slot >= 0)
 					release (slot, true);
@@ -503,7 +314,7 @@ bool PendingOutputs::commit (std::string& error)
 	const bool complete = placed == entries.size ();
 	if (!complete)
 	{
-		error = "cannot put '" + entries[placed].final + "' in place: " + reasonOf (errno);
+		error = "cannot put '" + entries[placed].final + "' in place: " + std::strerror (errno);
 		bool restored = true;
 		for (size_t i = 0; i < placed; ++i)
 		{
@@ -516,7 +327,8 @@ bool PendingOutputs::commit (std::string& error)
 			else if (!back)
 			{
 				restored = false;
-				error += "; '" + entry.final + "' could not be put back (" + reasonOf (errno) + ")";
+				error +=
+				    "; '" + entry.final + "' could not be put back (" + std::strerror (errno) + ")";
 				if (kept[i] >= 0)
 				{
 					// the one copy of what it held stays where it is
@@ -540,7 +352,8 @@ bool PendingOutputs::commit (std::string& error)
 		{
 			synced = false;
 			if (complete)
-				error = "syncing the folder of '" + entry.final + "' failed: " + reasonOf (errno);
+				error =
+				    "syncing the folder of '" + entry.final + "' failed: " + std::strerror (errno);
 		}
 	}
 	removeAll ();
