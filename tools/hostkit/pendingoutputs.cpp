@@ -79,6 +79,8 @@ private:
 
 int takeSlot (int folder, const std::string& name)
 {
+	if (name.size () > NAME_MAX)
+		return -1;
 	for (int i = 0; i < kMostPending; ++i)
 	{
 		if (!slotInUse[i])
@@ -106,7 +108,10 @@ std::string companionName (int folder, const std::string& name, const std::strin
 	long longest = ::fpathconf (folder, _PC_NAME_MAX);
 	if (longest < 32 || longest > NAME_MAX)
 		longest = NAME_MAX;
-	size_t kept = std::min (name.size (), static_cast<size_t> (longest) - 1 - suffix.size ());
+	// Room for the name between the leading dot and the suffix; none with a
+	// tag too long for the folder, whose names then fail as too long.
+	const long room = longest - 1 - static_cast<long> (suffix.size ());
+	size_t kept = std::min (name.size (), static_cast<size_t> (std::max (room, 0L)));
 	while (kept > 0 && kept < name.size () &&
 	       (static_cast<unsigned char> (name[kept]) & 0xc0) == 0x80)
 		--kept;
@@ -183,7 +188,7 @@ int PendingOutputs::add (const std::string& finalPath, std::string& error)
 		entry.slot = takeSlot (entry.folder, temporary);
 		if (entry.slot < 0)
 		{
-			failure = EMFILE;
+			failure = temporary.size () > NAME_MAX ? ENAMETOOLONG : EMFILE;
 			break;
 		}
 		entry.fd = ::openat (entry.folder, temporary.c_str (),
