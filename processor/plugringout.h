@@ -11,9 +11,10 @@ namespace Vst {
 // The chains have rung out when every value they hold, left and right, is
 // below this (-160 dB): they reach the output through at most Level's +12 dB
 // and the wet share of 0.5, so what is left then lies below the last bit of
-// 24-bit audio, even after a parameter change sets it ringing again
-// (zy_ratefloor --tail measures it). The denormal guard holds silent chains
-// within 4e-18 of zero, far below this, so they always get there.
+// 24-bit audio; a step of the sweep's parameters after the rest can ring it
+// up again, at the lowest rates above that bit but far below hearing
+// (zy_ratefloor --tail measures both). The denormal guard holds silent
+// chains within 4e-18 of zero, far below this, so they always get there.
 constexpr double kRungOutLevel = 1e-8;
 
 // Whether both all-pass chains have rung out.
