@@ -16,7 +16,7 @@
 //
 // Why a stream without automation never gets there: with its settings
 // standing, a chain is a filter of its input that changes no faster than the
-// sweep runs, and its output stays below some 17 times the largest input it
+// sweep runs, and its output stays below 18 times the largest input it
 // has had (a sweep standing still is the worst); the envelope holds that input
 // but for a release far slower than the filter forgets it while the input
 // plays, and once the input stops, slower than the slowest ring dies away.
@@ -33,7 +33,7 @@
 namespace Steinberg {
 namespace Vst {
 
-// No stream without automation brings a chain beyond some 17 times its input
+// No stream without automation brings a chain to 18 times its input
 // envelope: the worst is the input tuned to the loop of a sweep standing at
 // its bottom at full feedback. The limit keeps a margin over that, and keeps
 // the loudest automated output within 6 dB of the loudest steady one.
@@ -70,7 +70,7 @@ public:
 
 	// The limit on each chain's output during a stretch of count samples
 	// whose inputs peak at peaks; the envelopes then release over it.
-	void limitsForBlock (const double (&peaks)[2], int32 count, double (&limits)[2])
+	void limitsForStretch (const double (&peaks)[2], int32 count, double (&limits)[2])
 	{
 		// Hosts keep to one block size, so the releases are rarely worked out.
 		if (count != releaseSamples)

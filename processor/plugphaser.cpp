@@ -435,7 +435,7 @@ void PlugProcessor::runPhaser (Sample** in, Sample** out, int32 count)
 			PhaserBuild::runInBuild<InputPeaks<Sample>> (variant, inLeft + from, inRight + from,
 			                                             samples, peaks);
 		double limits[2];
-		chainLimit.limitsForBlock (peaks, samples, limits);
+		chainLimit.limitsForStretch (peaks, samples, limits);
 		settings.chainLimit = pairOf (limits[0], limits[1]);
 		settings.chainLimitSquared = settings.chainLimit * settings.chainLimit;
 	};

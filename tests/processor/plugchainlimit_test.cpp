@@ -25,7 +25,7 @@ std::vector<double> limitsOver (PlugChainLimit& limit, double peak, int32 stretc
 	{
 		const double peaks[2] = {peak, peak};
 		double both[2];
-		limit.limitsForBlock (peaks, stretch, both);
+		limit.limitsForStretch (peaks, stretch, both);
 		EXPECT_EQ (both[0], both[1]);
 		limits.push_back (both[0]);
 	}

@@ -224,7 +224,7 @@ inline StreamResult runStream (const StreamRun& run)
 		                      level == inside (*processor).levelGain &&
 		                      wet == inside (*processor).wet && wet > 0.0 && level > 0.0;
 		double limits[2];
-		envelope.limitsForBlock (peaks, blockSize, limits);
+		envelope.limitsForStretch (peaks, blockSize, limits);
 		for (int32 j = 0; j < blockSize; ++j)
 			for (int32 c = 0; c < 2; ++c)
 			{
