@@ -160,26 +160,36 @@ inline double inputAt (const StreamRun& run, int64_t index, int64_t inputSamples
 	return 0.0;
 }
 
+// An active processor at the run's rate (set even where setupProcessing
+// would refuse it), on the run's values, with its sweep parked if the run
+// says so.
+inline IPtr<PlugProcessor> startProcessor (const StreamRun& run)
+{
+	auto processor = makeProcessor (run.rate, kSample64, false, run.blockSize);
+	inside (*processor).sampleRate = run.rate;
+	inside (*processor).chainLimit.setFactor (run.limitFactor);
+	StateValues values = run.values;
+	if (run.parkPhase >= 0.0)
+		park (*processor, run.parkPhase, values, run.rate);
+	else
+	{
+		processor->setState (streamOf (record (0, values, 0)));
+		processor->setActive (true);
+	}
+	return processor;
+}
+
 } // namespace streamrun
 
 inline StreamResult runStream (const StreamRun& run)
 {
 	constexpr double kAudible = 1e-6;
 	const int32 blockSize = run.blockSize;
-	auto processor = makeProcessor (run.rate, kSample64, false, blockSize);
-	inside (*processor).sampleRate = run.rate;
-	inside (*processor).chainLimit.setFactor (run.limitFactor);
+	auto processor = streamrun::startProcessor (run);
 	const auto inputSamples = static_cast<int64_t> (run.inputSeconds * run.rate);
 	const auto silenceSamples = static_cast<int64_t> (run.silenceSeconds * run.rate);
-	StateValues values = run.values;
-	if (run.parkPhase >= 0.0)
-		streamrun::park (*processor, run.parkPhase, values, run.rate);
-	else
-	{
-		processor->setState (streamOf (record (0, values, 0)));
-		processor->setActive (true);
-	}
-	// The same limit for the envelope alone: its limits at factor 1.
+	// The same limit for the envelope alone: its limits at factor 1, stretch
+	// by stretch as the processor takes them.
 	Steinberg::Vst::PlugChainLimit envelope;
 	envelope.reset (run.rate);
 	envelope.setFactor (1.0);
@@ -199,13 +209,11 @@ inline StreamResult runStream (const StreamRun& run)
 			for (const AutomationSquare& square : run.automation)
 				for (const auto& [tag, value] : square.changesAt (b))
 					block.change (tag, value);
-		double peaks[2] = {0.0, 0.0};
 		for (int32 j = 0; j < blockSize; ++j)
 			for (int32 c = 0; c < 2; ++c)
 			{
 				x[c][j] = streamrun::inputAt (run, start + j, inputSamples, noise);
 				block.setInput (c, j, x[c][j]);
-				peaks[c] = std::max (peaks[c], std::fabs (x[c][j]));
 			}
 		in.silenceFlags = silent ? 3 : 0;
 		const double levelBefore = inside (*processor).levelSmoothed;
@@ -224,8 +232,17 @@ inline StreamResult runStream (const StreamRun& run)
 		                      level == inside (*processor).levelGain &&
 		                      wet == inside (*processor).wet && wet > 0.0 && level > 0.0;
 		double limits[2];
-		envelope.limitsForStretch (peaks, blockSize, limits);
 		for (int32 j = 0; j < blockSize; ++j)
+		{
+			if (j % envelope.longestStretch () == 0)
+			{
+				const int32 stretch = std::min (envelope.longestStretch (), blockSize - j);
+				double peaks[2] = {0.0, 0.0};
+				for (int32 c = 0; c < 2; ++c)
+					for (int32 i = j; i < j + stretch; ++i)
+						peaks[c] = std::max (peaks[c], std::fabs (x[c][i]));
+				envelope.limitsForStretch (peaks, stretch, limits);
+			}
 			for (int32 c = 0; c < 2; ++c)
 			{
 				const double o = block.output (c, j);
@@ -246,6 +263,7 @@ inline StreamResult runStream (const StreamRun& run)
 					    std::max (result.largestRatio, std::fabs (chain) / limits[c]);
 				}
 			}
+		}
 	}
 	if (result.ringOut >= 0.0 && run.leftoverSeconds > 0.0)
 	{
@@ -289,16 +307,7 @@ inline std::vector<double> tunedSigns (const StreamRun& run, double responseSeco
 
 	// The response, read from the output as runStream reads the chain.
 	std::vector<double> response;
-	auto processor = makeProcessor (impulse.rate, kSample64, false, impulse.blockSize);
-	inside (*processor).sampleRate = impulse.rate;
-	StateValues values = impulse.values;
-	if (impulse.parkPhase >= 0.0)
-		streamrun::park (*processor, impulse.parkPhase, values, impulse.rate);
-	else
-	{
-		processor->setState (streamOf (record (0, values, 0)));
-		processor->setActive (true);
-	}
+	auto processor = streamrun::startProcessor (impulse);
 	Block block (*processor, kSample64, impulse.blockSize);
 	Noise unused {0};
 	const int64_t total = settle + length;
