@@ -16,7 +16,6 @@
 namespace zytest {
 namespace {
 
-
 struct Change
 {
 	ParamID tag;
