@@ -283,7 +283,7 @@ ZY_ALWAYS_INLINE inline void runSamples (LoopState& carried, const LoopSettings&
 // builds.
 constexpr int32 kShortStretch = 16;
 
-// The input peaks of a block, left and right, as the builds take them.
+// The input peaks of a stretch, left and right, as the builds take them.
 template <typename Sample>
 struct InputPeaks
 {
